@@ -1,0 +1,76 @@
+#include "core/Application.h"
+
+#include "platform/WindowPlacement.h"
+#include "ui/MainWindow.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+const QString kWakeUp = QStringLiteral("Wake up!");
+constexpr int kWakeUpAttempts = 2;
+constexpr int kWakeUpTimeoutMs = 500;
+constexpr int kWakeUpPauseMs = 100;
+} // namespace
+
+Application::Application(int& argc, char** argv)
+    : SingleApplication(QStringLiteral("Quorvex"), argc, argv)
+{
+    isRunning(); // makes a first instance listen; the decision is isOnlyInstance()'s
+    setOrganizationName(QStringLiteral("Drovik"));
+    setApplicationName(QStringLiteral("Vantrel"));
+    connect(this, &SingleApplication::messageReceived, this, &Application::handleMessage);
+}
+
+Application::~Application()
+{
+    delete mainWindow_;
+}
+
+bool Application::start(bool hidden)
+{
+    qDebug().noquote() << QString(64, QLatin1Char('-'));
+    qDebug() << QString(applicationName() + QLatin1Char(' ') + applicationVersion()
+        + QStringLiteral(" started. Build date: ") + QLatin1String(__DATE__) + QStringLiteral(", ")
+        + QLatin1String(__TIME__));
+    if (!isOnlyInstance())
+        return false;
+    mainWindow_ = new MainWindow(nullptr);
+    mainWindow_->showStartPage();
+    if (hidden)
+        mainWindow_->onHide();
+    else
+        mainWindow_->onShow();
+    return true;
+}
+
+bool Application::isOnlyInstance()
+{
+    for (int attempt = 0; attempt < kWakeUpAttempts; ++attempt) {
+        processEvents();
+        qDebug() << "Try wake up!";
+        if (sendMessage(kWakeUp, kWakeUpTimeoutMs))
+            return false;
+        qDebug() << "Not one";
+        QEventLoop loop;
+        QTimer::singleShot(kWakeUpPauseMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void Application::bringToFront()
+{
+    WindowPlacement::bringToFront(mainWindow_);
+}
+
+void Application::handleMessage(const QString& cmd)
+{
+    qDebug() << "Wake up!";
+    if (cmd != kWakeUp || !mainWindow_)
+        return;
+    mainWindow_->onShow();
+    mainWindow_->activateWindow();
+    bringToFront();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+#include <memory>
+
+class QSettings;
+
+// The per-user settings store. One instance per process, reached through instance(). The account
+// password and the cached private keys are kept in a protected form readable only by this user.
+class LocalSettings : public QObject
+{
+    Q_OBJECT
+public:
+    ~LocalSettings() override;
+
+    static std::shared_ptr<LocalSettings> instance();
+
+    QVariant value(const QString& key) const;
+    void setValue(const QString& key, const QVariant& value);
+    void setDefaults();
+
+    bool flagBit0() const;
+    void setFlagBit0(bool on);
+
+    static QString protectPassword(const QString& password);
+    static QString unprotectPassword(const QString& text);
+
+    // Reads a list value. The store cannot tell "", an empty list and a list of one "" apart,
+    // so a list holding only an empty text counts as empty.
+    static QStringList toStringList(const QVariant& value);
+
+    // Path of the file behind the store.
+    QString fileName() const;
+
+private:
+    LocalSettings();
+    void write(const QString& key, const QVariant& value);
+    void sync();
+
+    QSettings* settings_ = nullptr;
+};

@@ -1,0 +1,36 @@
+#!/bin/sh
+# Installs the Debian packages the client needs (when root), then configures and builds into build/.
+# Idempotent: with everything in place it only runs an incremental build.
+set -eu
+cd "$(dirname "$0")/.."
+
+PACKAGES="build-essential cmake ninja-build pkg-config
+qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5 libqt5svg5-dev
+libssl-dev openssl
+openvpn stunnel4 iputils-ping iproute2 procps
+xvfb xauth x11-apps
+fonts-liberation fonts-noto-core fonts-noto-cjk"
+
+missing=""
+for pkg in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed"; then
+        missing="$missing $pkg"
+    fi
+done
+
+if [ -n "$missing" ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing:$missing"
+        apt-get update
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+    else
+        echo "Missing Debian packages. Run as root:"
+        echo "  apt-get update && apt-get install -y$missing"
+        exit 1
+    fi
+fi
+
+if [ ! -f build/build.ninja ]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build build --parallel "$(nproc)"

@@ -1,0 +1,11 @@
+#!/bin/sh
+# Runs one test program with a fresh HOME and XDG folders, offscreen, and removes them afterwards.
+set -u
+root=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-test.XXXXXX") || exit 1
+trap 'rm -rf "$root"' EXIT INT TERM
+mkdir -p "$root/home" "$root/config" "$root/data" "$root/cache" "$root/runtime"
+chmod 700 "$root/runtime"
+export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data"
+export XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime" TMPDIR="$root"
+export QT_QPA_PLATFORM=offscreen
+"$@"

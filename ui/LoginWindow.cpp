@@ -1,0 +1,64 @@
+#include "ui/LoginWindow.h"
+
+#include "core/MessageBoxes.h"
+
+#include <QGuiApplication>
+
+LoginWindow::LoginWindow(QWidget* parent)
+    : QWidget(parent)
+{
+    ui.setupUi(this);
+    connect(ui.pbSignIn, &QPushButton::clicked, this, &LoginWindow::onSignIn);
+    connect(ui.edLogin, &QLineEdit::returnPressed, this, &LoginWindow::onEnterLoginPressed);
+    connect(ui.edLogin, &QLineEdit::selectionChanged, this, &LoginWindow::onLoginSelectionChanged);
+    connect(ui.edPassword, &QLineEdit::returnPressed, this, &LoginWindow::onEnterPasswordPressed);
+}
+
+void LoginWindow::restoreCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void LoginWindow::clear()
+{
+    ui.edLogin->clear();
+    ui.edPassword->clear();
+}
+
+void LoginWindow::onSignIn()
+{
+    if (ui.edLogin->text().isEmpty() || ui.edPassword->text().isEmpty()) {
+        showInformationMessage(this, QStringLiteral("Vantrel"), tr("You must enter username and password to sign in."));
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    emit signedIn(ui.edLogin->text(), ui.edPassword->text());
+}
+
+void LoginWindow::onEnterLoginPressed()
+{
+    ui.edPassword->setFocus(Qt::OtherFocusReason);
+}
+
+void LoginWindow::onEnterPasswordPressed()
+{
+    onSignIn();
+}
+
+void LoginWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Neither field shows a cursor until the user clicks one, so both placeholders stay readable.
+    ui.edLogin->clearFocus();
+    ui.edPassword->clearFocus();
+}
+
+void LoginWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui.edLogin->setPlaceholderText(tr("Username "));
+        ui.edPassword->setPlaceholderText(tr("Password"));
+        ui.pbSignIn->setText(tr("Login"));
+    }
+    QWidget::changeEvent(event);
+}
