@@ -28,7 +28,8 @@ void LoginWindow::clear()
 void LoginWindow::onSignIn()
 {
     if (ui.edLogin->text().isEmpty() || ui.edPassword->text().isEmpty()) {
-        showInformationMessage(this, QStringLiteral("Vantrel"), tr("You must enter username and password to sign in."));
+        showInformationMessage(this, QStringLiteral("Vantrel"),
+                               tr("You must enter username and password to sign in."));
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
