@@ -59,8 +59,7 @@ QString GetManager::withoutQuery(QString text) const
     if (!url.hasQuery())
         return text;
     const QString bare = url.adjusted(QUrl::RemoveQuery).toString();
-    for (const QString& form : {url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString(),
-             url.toString(QUrl::FullyDecoded)})
+    for (const QString& form : {url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString()})
         text.replace(form, bare);
     for (const QString& query :
         {url.query(QUrl::FullyEncoded), url.query(QUrl::PrettyDecoded), url.query(QUrl::FullyDecoded)}) {
