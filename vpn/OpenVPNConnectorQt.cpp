@@ -380,3 +380,113 @@ QString OpenVPNConnectorQt::withoutSecrets(QString line) const
         line.replace(QString::fromLatin1(managementPassword), QStringLiteral("***"));
     return line;
 }
+
+// One exchange with the helper; true when a whole reply came back. A request that could not be built
+// (a text too long for its field) is not sent and fails like a helper that cannot be reached.
+bool OpenVPNConnectorQt::helperRequest(const QByteArray& record, quint8* result, quint32* value,
+                                       HelperChannel::Result* outcome, int* systemError)
+{
+    QByteArray replyBytes;
+    int errorNumber = 0;
+    HelperChannel::Result channelResult = record.isEmpty()
+        ? HelperChannel::Result::NotSent
+        : HelperChannel::exchange(record, &replyBytes, &errorNumber);
+    const std::optional<HelperReply> reply = HelperReply::decode(replyBytes);
+    if (channelResult == HelperChannel::Result::Ok && !reply)
+        channelResult = HelperChannel::Result::ReadFailed;
+    if (outcome)
+        *outcome = channelResult;
+    if (systemError)
+        *systemError = errorNumber;
+    if (channelResult != HelperChannel::Result::Ok)
+        return false;
+    if (result)
+        *result = reply->result;
+    if (value)
+        *value = reply->value;
+    return true;
+}
+
+bool OpenVPNConnectorQt::connectToPipeAndRunOpenVPN()
+{
+    const QString commandLine = openVpnCommandLine();
+    qDebug() << commandLine;
+    HelperChannel::Result outcome = HelperChannel::Result::Ok;
+    int systemError = 0;
+    if (helperRequest(HelperRequest::startProgram(commandLine, false), nullptr, nullptr, &outcome, &systemError))
+        return true;
+    switch (outcome) {
+    case HelperChannel::Result::WriteFailed:
+    case HelperChannel::Result::ReadFailed:
+        emit error(4);
+        return false;
+    case HelperChannel::Result::WaitFailed:
+        qWarning() << "OpenVPNConnectorQt::connectToPipeAndRunOpenVPN, WaitNamedPipe failed" << systemError;
+        break;
+    case HelperChannel::Result::OpenFailed:
+        qWarning() << "OpenVPNConnectorQt::connectToPipeAndRunOpenVPN, CreateFileW failed";
+        break;
+    case HelperChannel::Result::NotSent:
+    case HelperChannel::Result::Ok:
+        break;
+    }
+    // A helper that cannot be reached must not leave the connect screen waiting for ever.
+    emit error(3);
+    return false;
+}
+
+bool OpenVPNConnectorQt::runViaHelperWithResult(const QString& commandLine, quint32* value)
+{
+    quint8 result = 0;
+    return helperRequest(HelperRequest::startProgram(commandLine, true), &result, value, nullptr, nullptr) && result != 0;
+}
+
+bool OpenVPNConnectorQt::enableFirewall(const QString& allowedAddresses, const FirewallOptions* options)
+{
+    quint8 result = 0;
+    const QByteArray record = HelperRequest::firewall(HelperRequest::EnableFirewall, allowedAddresses, *options);
+    return helperRequest(record, &result, nullptr, nullptr, nullptr) && result != 0;
+}
+
+bool OpenVPNConnectorQt::updateFirewall(const QString& allowedAddresses, const FirewallOptions* options)
+{
+    quint8 result = 0;
+    const QByteArray record = HelperRequest::firewall(HelperRequest::UpdateFirewall, allowedAddresses, *options);
+    return helperRequest(record, &result, nullptr, nullptr, nullptr) && result != 0;
+}
+
+bool OpenVPNConnectorQt::disableFirewall()
+{
+    quint8 result = 0;
+    return helperRequest(HelperRequest::bare(HelperRequest::DisableFirewall), &result, nullptr, nullptr, nullptr) && result != 0;
+}
+
+bool OpenVPNConnectorQt::firewallSupported()
+{
+    quint8 result = 0;
+    if (!helperRequest(HelperRequest::bare(HelperRequest::FirewallSupported), &result, nullptr, nullptr, nullptr))
+        return false;
+    qDebug() << "firewallSupported(), returned: " << (result != 0 ? "true" : "false");
+    return result != 0;
+}
+
+bool OpenVPNConnectorQt::timezonechangeSupported()
+{
+    quint8 result = 0;
+    if (!helperRequest(HelperRequest::bare(HelperRequest::TimezoneChangeSupported), &result, nullptr, nullptr, nullptr))
+        return false;
+    qDebug() << "timezonechangeSupported(), returned: " << (result != 0 ? "true" : "false");
+    return result != 0;
+}
+
+bool OpenVPNConnectorQt::changeTimezone(bool restore, const QString& timezoneIANA)
+{
+    quint8 result = 0;
+    return helperRequest(HelperRequest::timezone(restore, timezoneIANA), &result, nullptr, nullptr, nullptr) && result != 0;
+}
+
+bool OpenVPNConnectorQt::helperCommand6()
+{
+    quint8 result = 0;
+    return helperRequest(HelperRequest::bare(HelperRequest::Command6), &result, nullptr, nullptr, nullptr) && result != 0;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HelperChannel.h"
 #include "platform/ManagementSocket.h"
 #include "vpn/FirewallOptions.h"
 
@@ -58,10 +59,10 @@ protected:
     void run() override;
 
 private:
-    enum class HelperFailure { None, Unreachable, Exchange, TooLong };
     enum class Attempt { Connected, Retry, Failed, Lost };
 
-    bool helperRequest(const QByteArray& record, quint8* result, quint32* value, HelperFailure* failure);
+    bool helperRequest(const QByteArray& record, quint8* result, quint32* value, HelperChannel::Result* outcome,
+                       int* systemError);
     bool makeManagementPassword();
     Attempt connectManagement(int* failedAttempts);
     bool authenticateManagement();
