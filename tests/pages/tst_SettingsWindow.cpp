@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include <cstdio>
@@ -51,7 +53,7 @@ protected:
 
 QString catalogue(const QString& code)
 {
-    return QStringLiteral(":/translations/Vantrel_") + code + QStringLiteral(".qm");
+    return QStringLiteral(":/translations/Vantrel_") + code;
 }
 
 // Run as a child process with a given system locale: prints the language the page selects and
@@ -123,6 +125,7 @@ private:
     }
     static QStringList protocolCodes(SettingsWindow* page);
     static void clickBack(SettingsWindow* page);
+    static void clickBox(QCheckBox* box);
 };
 
 void tst_SettingsWindow::initTestCase()
@@ -159,6 +162,17 @@ QStringList tst_SettingsWindow::protocolCodes(SettingsWindow* page)
     for (int i = 0; i < combo->count(); ++i)
         codes << combo->itemData(i).toString();
     return codes;
+}
+
+// Clicks where the style takes clicks for the box (its padding does not).
+void tst_SettingsWindow::clickBox(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect area = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+    QVERIFY(!area.isEmpty());
+    QTest::mouseClick(box, Qt::LeftButton, {}, area.center());
 }
 
 void tst_SettingsWindow::clickBack(SettingsWindow* page)
@@ -339,12 +353,13 @@ void tst_SettingsWindow::leavingWithoutBackRestoresStoredLanguage()
     page->showSettings(1);
     auto* combo = child<QComboBox>(page, "cbLanguage");
     combo->setCurrentIndex(kCodes.indexOf(QStringLiteral("de")));
-    QVERIFY(child<QCheckBox>(page, "cbKillSwitch")->text() != QStringLiteral("Kill Switch"));
+    QVERIFY(child<QLabel>(page, "lbSettings")->text() != QStringLiteral("Settings"));
     page->hide();
     QCOMPARE(store()->value(settingsKeys::language).toString(), QStringLiteral("en"));
 
     page->loadSettings({ 5 });
     QCOMPARE(combo->currentData().toString(), QStringLiteral("en"));
+    QCOMPARE(child<QLabel>(page, "lbSettings")->text(), QStringLiteral("Settings"));
     QCOMPARE(child<QCheckBox>(page, "cbKillSwitch")->text(), QStringLiteral("Kill Switch"));
 }
 
@@ -460,8 +475,10 @@ void tst_SettingsWindow::optionsStoredOnlyOnBack()
     page->loadSettings({ 4, 5 });
     page->showSettings(1);
     const char* boxes[] = { "cbAutoconnectOnStart", "cbChangeTimezone", "cbKillSwitch", "cbAllowLocalDevices" };
-    for (const char* box : boxes)
-        QTest::mouseClick(child<QCheckBox>(page, box), Qt::LeftButton, {}, QPoint(10, 20));
+    for (const char* box : boxes) {
+        clickBox(child<QCheckBox>(page, box));
+        QCoreApplication::processEvents(); // lays out the option the kill switch reveals
+    }
     for (const char* box : boxes)
         QVERIFY2(child<QCheckBox>(page, box)->isChecked(), box);
     child<QComboBox>(page, "cbProto")->setCurrentIndex(1);
@@ -485,8 +502,8 @@ void tst_SettingsWindow::changedSignal()
     page->loadSettings({ 4, 5 });
     page->showSettings(1);
     QSignalSpy changed(page, &SettingsWindow::changed);
-    QTest::mouseClick(child<QCheckBox>(page, "cbChangeTimezone"), Qt::LeftButton, {}, QPoint(10, 20));
-    QTest::mouseClick(child<QCheckBox>(page, "cbLaunchOnStart"), Qt::LeftButton, {}, QPoint(10, 20));
+    clickBox(child<QCheckBox>(page, "cbChangeTimezone"));
+    clickBox(child<QCheckBox>(page, "cbLaunchOnStart"));
     QCOMPARE(changed.count(), 2);
     child<QComboBox>(page, "cbProto")->setCurrentIndex(1);
     QCOMPARE(changed.count(), 3);
@@ -539,11 +556,11 @@ void tst_SettingsWindow::fullMode()
     for (const char* name : { "cbKillSwitch", "lbKillSwitchDesc", "cbAllowLocalDevices", "lbAllowLocalDesc" })
         QVERIFY2(child<QWidget>(page, name)->isVisible(), name);
     auto* killSwitch = child<QCheckBox>(page, "cbKillSwitch");
-    QTest::mouseClick(killSwitch, Qt::LeftButton, {}, QPoint(10, 20));
+    clickBox(killSwitch);
     QVERIFY(!killSwitch->isChecked());
     QVERIFY(!child<QWidget>(page, "cbAllowLocalDevices")->isVisible());
     QVERIFY(!child<QWidget>(page, "lbAllowLocalDesc")->isVisible());
-    QTest::mouseClick(killSwitch, Qt::LeftButton, {}, QPoint(10, 20));
+    clickBox(killSwitch);
     QVERIFY(child<QWidget>(page, "cbAllowLocalDevices")->isVisible());
     QVERIFY(child<QWidget>(page, "lbAllowLocalDesc")->isVisible());
 
@@ -578,7 +595,7 @@ void tst_SettingsWindow::autostartWrittenAndRemoved()
     page->loadSettings({ 5 });
     page->showSettings(1);
     auto* launch = child<QCheckBox>(page, "cbLaunchOnStart");
-    QTest::mouseClick(launch, Qt::LeftButton, {}, QPoint(10, 20));
+    clickBox(launch);
     QVERIFY(launch->isChecked());
     QVERIFY(!QFile::exists(Autostart::location())); // only on back
     clickBack(page);
@@ -594,7 +611,7 @@ void tst_SettingsWindow::autostartWrittenAndRemoved()
     QVERIFY(lines.contains(QStringLiteral("Type=Application")));
     QCOMPARE(store()->value(settingsKeys::launchOnStart).toString(), QStringLiteral("true"));
 
-    QTest::mouseClick(launch, Qt::LeftButton, {}, QPoint(10, 20));
+    clickBox(launch);
     clickBack(page);
     QVERIFY(!QFile::exists(expected));
     QCOMPARE(store()->value(settingsKeys::launchOnStart).toString(), QStringLiteral("false"));
