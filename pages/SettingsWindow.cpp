@@ -19,10 +19,10 @@ struct Language
 };
 
 const Language kLanguages[] = {
-    { "ar", "عربي" },       { "de", "Deutsch" },  { "en", "English" },       { "es", "Espanol" },
-    { "fr", "Français" },   { "hi", "हिन्दी" },      { "it", "Italiano" },      { "ja", "日本人" },
-    { "ko", "한국인" },     { "pl", "Polski" },   { "pt", "Português" },     { "ru", "Русский" },
-    { "tr", "Türk" },       { "uk", "Український" }, { "vi", "Việt nam" }, { "zh_CN", "简体中文" },
+    { "ar", "عربي" },     { "de", "Deutsch" },     { "en", "English" },   { "es", "Espanol" },
+    { "fr", "Français" }, { "hi", "हिन्दी" },       { "it", "Italiano" },  { "ja", "日本人" },
+    { "ko", "한국인" },   { "pl", "Polski" },      { "pt", "Português" }, { "ru", "Русский" },
+    { "tr", "Türk" },     { "uk", "Український" }, { "vi", "Việt nam" },  { "zh_CN", "简体中文" },
 };
 
 bool storedFlag(const QString& key)
@@ -106,7 +106,8 @@ void SettingsWindow::loadSettings(const QList<int>& protocolIds)
             break;
         }
     }
-    connect(ui.cbProto, qOverload<int>(&QComboBox::currentIndexChanged), this, &SettingsWindow::onProtoChanged);
+    connect(ui.cbProto, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &SettingsWindow::onProtoChanged);
 
     selectLanguage();
 }

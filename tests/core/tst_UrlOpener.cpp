@@ -24,8 +24,8 @@ void tst_UrlOpener::links_data()
     QTest::addColumn<QString>("opened"); // empty: dropped
     QTest::newRow("https") << QStringLiteral("https://www.vantrel.net/buy?u=vpn1")
                            << QStringLiteral("https://www.vantrel.net/buy?u=vpn1");
-    QTest::newRow("upper-case scheme") << QStringLiteral("HTTPS://shop.example/x")
-                                       << QStringLiteral("https://shop.example/x");
+    QTest::newRow("upper-case scheme")
+        << QStringLiteral("HTTPS://shop.example/x") << QStringLiteral("https://shop.example/x");
     QTest::newRow("blanks around") << QStringLiteral("  https://shop.example/a b\n")
                                    << QStringLiteral("https://shop.example/a%20b");
     QTest::newRow("http") << QStringLiteral("http://shop.example/") << QString();

@@ -34,7 +34,8 @@ struct Login
 // A sign-in reply of a full account with the given VPN logins.
 QByteArray signInReply(const QList<Login>& logins)
 {
-    QString xml = QStringLiteral("<reply><ver type=\"full\">%1</ver><auth>%1</auth>").arg(b64(QStringLiteral("true")));
+    QString xml = QStringLiteral("<reply><ver type=\"full\">%1</ver><auth>%1</auth>")
+                      .arg(b64(QStringLiteral("true")));
     for (const Login& login : logins) {
         xml += QStringLiteral("<file user=\"%1\" pass=\"%2\" exp=\"%3\"/>")
                    .arg(b64(login.name), b64(QStringLiteral("secret")),
@@ -204,7 +205,8 @@ void tst_AccountPages::accountShowsLoginAndExpiry()
     QFETCH(QString, stored);
     QFETCH(QString, login);
     QFETCH(QString, expiry);
-    signIn({ { QStringLiteral("vpn1"), localNoon(2024, 3, 5) }, { QStringLiteral("  vpn 2 "), localNoon(2030, 12, 31) } });
+    signIn({ { QStringLiteral("vpn1"), localNoon(2024, 3, 5) },
+             { QStringLiteral("  vpn 2 "), localNoon(2030, 12, 31) } });
     LocalSettings::instance()->setValue(settingsKeys::vpnLogin, stored);
     auto* page = new AccountWindow(host_.get());
     page->hide();
@@ -222,7 +224,8 @@ void tst_AccountPages::accountChangeOnlyWithSeveralLogins()
     QVERIFY(!child<QPushButton>(page, "btAccountChange")->isVisible());
     page->hide();
 
-    signIn({ { QStringLiteral("vpn1"), localNoon(2024, 3, 5) }, { QStringLiteral("vpn2"), localNoon(2025, 1, 1) } });
+    signIn({ { QStringLiteral("vpn1"), localNoon(2024, 3, 5) },
+             { QStringLiteral("vpn2"), localNoon(2025, 1, 1) } });
     page->show();
     QVERIFY(child<QPushButton>(page, "btAccountChange")->isVisible());
 }
@@ -250,7 +253,8 @@ void tst_AccountPages::accountRenewSendsShownLogin()
 {
     signIn({ { QStringLiteral(" vpn 2 "), localNoon(2030, 1, 1) } });
     LocalSettings::instance()->setValue(settingsKeys::vpnLogin, QStringLiteral(" vpn 2 "));
-    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"), linkReply(QStringLiteral("https://shop.example/renew?l=2")));
+    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"),
+                     linkReply(QStringLiteral("https://shop.example/renew?l=2")));
     auto* page = new AccountWindow(host_.get());
     page->show();
     auto* renew = child<QPushButton>(page, "btRenew");
@@ -265,7 +269,8 @@ void tst_AccountPages::accountRenewSendsShownLogin()
 
 void tst_AccountPages::accountBuyOpensOnceWhileVisible()
 {
-    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"), linkReply(QStringLiteral("https://shop.example/new")));
+    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"),
+                     linkReply(QStringLiteral("https://shop.example/new")));
     auto* page = new AccountWindow(host_.get());
     page->show();
     auto* buy = child<QPushButton>(page, "btBuy");
@@ -282,7 +287,8 @@ void tst_AccountPages::accountLinkAfterLeavingIsNotOpened()
 {
     signIn({ { QStringLiteral("vpn1"), localNoon(2030, 1, 1) } });
     LocalSettings::instance()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn1"));
-    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"), linkReply(QStringLiteral("https://shop.example/r")));
+    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"),
+                     linkReply(QStringLiteral("https://shop.example/r")));
     auto* page = new AccountWindow(host_.get());
     page->show();
     QTest::mouseClick(child<QPushButton>(page, "btRenew"), Qt::LeftButton);
@@ -315,7 +321,8 @@ void tst_AccountPages::accountRetranslatedWhileHidden()
 
 void tst_AccountPages::purchaseBuyRequestsAndReenables()
 {
-    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"), linkReply(QStringLiteral("https://shop.example/buy")));
+    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"),
+                     linkReply(QStringLiteral("https://shop.example/buy")));
     auto* page = new SubscriptionPurchaseWindow(host_.get());
     page->show();
     auto* buy = child<QPushButton>(page, "btBuy");
@@ -334,7 +341,8 @@ void tst_AccountPages::purchaseBuyRequestsAndReenables()
 
 void tst_AccountPages::purchaseHiddenDoesNotOpen()
 {
-    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"), linkReply(QStringLiteral("https://shop.example/buy")));
+    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"),
+                     linkReply(QStringLiteral("https://shop.example/buy")));
     auto* page = new SubscriptionPurchaseWindow(host_.get());
     page->show();
     QTest::mouseClick(child<QPushButton>(page, "btBuy"), Qt::LeftButton);
@@ -376,7 +384,8 @@ void tst_AccountPages::broadcastOnlyVisiblePageOpens()
 {
     signIn({ { QStringLiteral("vpn1"), localNoon(2030, 1, 1) } });
     LocalSettings::instance()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn1"));
-    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"), linkReply(QStringLiteral("https://shop.example/one")));
+    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"),
+                     linkReply(QStringLiteral("https://shop.example/one")));
     auto* account = new AccountWindow(host_.get());
     auto* purchase = new SubscriptionPurchaseWindow(host_.get());
     host_->layout()->addWidget(account);
@@ -402,7 +411,8 @@ void tst_AccountPages::broadcastOnlyVisiblePageOpens()
     QVERIFY(!child<QPushButton>(purchase, "btBuy")->isEnabled());
 
     // ...until the account page, now shown in its place, receives a link.
-    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"), linkReply(QStringLiteral("https://shop.example/two")));
+    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"),
+                     linkReply(QStringLiteral("https://shop.example/two")));
     purchase->hide();
     account->show();
     QTest::mouseClick(child<QPushButton>(account, "btRenew"), Qt::LeftButton);

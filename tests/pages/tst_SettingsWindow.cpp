@@ -22,14 +22,15 @@
 
 namespace {
 
-const QStringList kCodes = { QStringLiteral("ar"), QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("es"),
-                             QStringLiteral("fr"), QStringLiteral("hi"), QStringLiteral("it"), QStringLiteral("ja"),
-                             QStringLiteral("ko"), QStringLiteral("pl"), QStringLiteral("pt"), QStringLiteral("ru"),
-                             QStringLiteral("tr"), QStringLiteral("uk"), QStringLiteral("vi"), QStringLiteral("zh_CN") };
+const QStringList kCodes
+    = { QStringLiteral("ar"), QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("es"),
+        QStringLiteral("fr"), QStringLiteral("hi"), QStringLiteral("it"), QStringLiteral("ja"),
+        QStringLiteral("ko"), QStringLiteral("pl"), QStringLiteral("pt"), QStringLiteral("ru"),
+        QStringLiteral("tr"), QStringLiteral("uk"), QStringLiteral("vi"), QStringLiteral("zh_CN") };
 
-const char* const kNames[] = { "عربي",     "Deutsch",   "English", "Espanol", "Français",    "हिन्दी",
-                               "Italiano", "日本人",    "한국인",  "Polski",  "Português",   "Русский",
-                               "Türk",     "Український", "Việt nam", "简体中文" };
+const char* const kNames[]
+    = { "عربي",   "Deutsch", "English",   "Espanol", "Français", "हिन्दी",       "Italiano", "日本人",
+        "한국인", "Polski",  "Português", "Русский", "Türk",     "Український", "Việt nam", "简体中文" };
 
 std::shared_ptr<LocalSettings> store()
 {
@@ -130,7 +131,8 @@ private:
 
 void tst_SettingsWindow::initTestCase()
 {
-    QVERIFY2(QFile::exists(catalogue(QStringLiteral("en"))), "translation catalogues missing from the resources");
+    QVERIFY2(QFile::exists(catalogue(QStringLiteral("en"))),
+             "translation catalogues missing from the resources");
 }
 
 void tst_SettingsWindow::init()
@@ -279,8 +281,10 @@ void tst_SettingsWindow::systemLocaleChoosesLanguage_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("selected");
     QTest::newRow("German system") << QStringLiteral("de_DE.UTF-8") << QString() << QStringLiteral("de");
-    QTest::newRow("Chinese system falls back") << QStringLiteral("zh_CN.UTF-8") << QString() << QStringLiteral("en");
-    QTest::newRow("stored wins") << QStringLiteral("de_DE.UTF-8") << QStringLiteral("fr") << QStringLiteral("fr");
+    QTest::newRow("Chinese system falls back")
+        << QStringLiteral("zh_CN.UTF-8") << QString() << QStringLiteral("en");
+    QTest::newRow("stored wins") << QStringLiteral("de_DE.UTF-8") << QStringLiteral("fr")
+                                 << QStringLiteral("fr");
     QTest::newRow("Brazilian system") << QStringLiteral("pt_BR.UTF-8") << QString() << QStringLiteral("pt");
 }
 
@@ -385,11 +389,11 @@ void tst_SettingsWindow::protocolList_data()
     QTest::newRow("empty stored text") << QList<int> { 4, 6 } << QString()
                                        << QStringList { QStringLiteral("udp"), QStringLiteral("stealth") }
                                        << QStringList { udp, https } << QStringLiteral("udp");
-    QTest::newRow("unknown ids ignored") << QList<int> { 0, 1, 7, 5 } << QStringLiteral("tcp")
-                                         << QStringList { QStringLiteral("tcp") } << QStringList { tcp }
-                                         << QStringLiteral("tcp");
-    QTest::newRow("none offered") << QList<int> {} << QStringLiteral("tcp") << QStringList {} << QStringList {}
-                                  << QString();
+    QTest::newRow("unknown ids ignored")
+        << QList<int> { 0, 1, 7, 5 } << QStringLiteral("tcp") << QStringList { QStringLiteral("tcp") }
+        << QStringList { tcp } << QStringLiteral("tcp");
+    QTest::newRow("none offered") << QList<int> {} << QStringLiteral("tcp") << QStringList {}
+                                  << QStringList {} << QString();
 }
 
 void tst_SettingsWindow::protocolList()
@@ -474,7 +478,8 @@ void tst_SettingsWindow::optionsStoredOnlyOnBack()
     auto [host, page] = makePage();
     page->loadSettings({ 4, 5 });
     page->showSettings(1);
-    const char* boxes[] = { "cbAutoconnectOnStart", "cbChangeTimezone", "cbKillSwitch", "cbAllowLocalDevices" };
+    const char* boxes[]
+        = { "cbAutoconnectOnStart", "cbChangeTimezone", "cbKillSwitch", "cbAllowLocalDevices" };
     for (const char* box : boxes) {
         clickBox(child<QCheckBox>(page, box));
         QCoreApplication::processEvents(); // lays out the option the kill switch reveals
@@ -489,8 +494,9 @@ void tst_SettingsWindow::optionsStoredOnlyOnBack()
     QCOMPARE(store()->value(settingsKeys::advProtocol).toString(), QStringLiteral("tcp"));
 
     clickBack(page);
-    for (const QString& key : { settingsKeys::autoConnectOnStart, settingsKeys::changeTimezone,
-                                settingsKeys::killConnect, settingsKeys::allowLocalDevices, settingsKeys::iPv6LeakProtect })
+    for (const QString& key :
+         { settingsKeys::autoConnectOnStart, settingsKeys::changeTimezone, settingsKeys::killConnect,
+           settingsKeys::allowLocalDevices, settingsKeys::iPv6LeakProtect })
         QVERIFY2(store()->value(key).toString() == QStringLiteral("true"), qPrintable(key));
     QCOMPARE(store()->value(settingsKeys::launchOnStart).toString(), QStringLiteral("false"));
     QCOMPARE(store()->value(settingsKeys::advProtocol).toString(), QStringLiteral("udp"));
@@ -521,7 +527,8 @@ void tst_SettingsWindow::setOptionsEnabled()
 {
     auto [host, page] = makePage();
     page->setOptionsEnabled(false);
-    for (const char* box : { "cbAutoconnectOnStart", "cbLaunchOnStart", "cbAllowLocalDevices", "cbChangeTimezone" })
+    for (const char* box :
+         { "cbAutoconnectOnStart", "cbLaunchOnStart", "cbAllowLocalDevices", "cbChangeTimezone" })
         QVERIFY2(!child<QCheckBox>(page, box)->isEnabled(), box);
     QVERIFY(child<QCheckBox>(page, "cbKillSwitch")->isEnabled());
     QVERIFY(child<QComboBox>(page, "cbProto")->isEnabled());
@@ -600,8 +607,8 @@ void tst_SettingsWindow::autostartWrittenAndRemoved()
     QVERIFY(!QFile::exists(Autostart::location())); // only on back
     clickBack(page);
 
-    const QString expected = QStringLiteral("%1/autostart/Vantrel.desktop")
-                                 .arg(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")));
+    const QString expected
+        = QStringLiteral("%1/autostart/Vantrel.desktop").arg(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")));
     QCOMPARE(Autostart::location(), expected);
     QFile entry(expected);
     QVERIFY(entry.open(QIODevice::ReadOnly));

@@ -70,8 +70,10 @@ void tst_Autostart::command_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("plain") << QStringLiteral("/opt/vantrel/vantrel") << QStringLiteral("\"/opt/vantrel/vantrel\" -h");
-    QTest::newRow("blank") << QStringLiteral("/home/a b/vantrel") << QStringLiteral("\"/home/a b/vantrel\" -h");
+    QTest::newRow("plain") << QStringLiteral("/opt/vantrel/vantrel")
+                           << QStringLiteral("\"/opt/vantrel/vantrel\" -h");
+    QTest::newRow("blank") << QStringLiteral("/home/a b/vantrel")
+                           << QStringLiteral("\"/home/a b/vantrel\" -h");
     // Quoting rule first (\" \` \$ \\ and %%), then the string-value escape doubles each backslash.
     QTest::newRow("blank, quote and percent")
         << QStringLiteral("/home/my \"VPN\" 100%/vantrel")
@@ -80,7 +82,8 @@ void tst_Autostart::command_data()
                                          << QStringLiteral("\"/tmp/\\\\`id\\\\`\\\\$HOME/vantrel\" -h");
     QTest::newRow("backslash") << QStringLiteral("/tmp/a\\b/vantrel")
                                << QStringLiteral("\"/tmp/a\\\\\\\\b/vantrel\" -h");
-    QTest::newRow("field code") << QStringLiteral("/tmp/%f/vantrel") << QStringLiteral("\"/tmp/%%f/vantrel\" -h");
+    QTest::newRow("field code") << QStringLiteral("/tmp/%f/vantrel")
+                                << QStringLiteral("\"/tmp/%%f/vantrel\" -h");
     QTest::newRow("line break") << QStringLiteral("/tmp/a\nExec=evil/vantrel")
                                 << QStringLiteral("\"/tmp/a\\nExec=evil/vantrel\" -h");
 }
