@@ -43,7 +43,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     setWindowIcon(QIcon(QStringLiteral(":/resources/vrl.png")));
     setWindowTitle(kProduct);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint
-        | Qt::WindowCloseButtonHint);
+                   | Qt::WindowCloseButtonHint);
 
     initTray();
     initWindows();
@@ -109,7 +109,8 @@ void MainWindow::initWindows()
     connectWindow_->hide();
 
     purchaseWindow_ = std::make_shared<SubscriptionPurchaseWindow>(this);
-    connect(purchaseWindow_.get(), &SubscriptionPurchaseWindow::returnToSignUp, this, &MainWindow::onReturnToSignUp);
+    connect(purchaseWindow_.get(), &SubscriptionPurchaseWindow::returnToSignUp, this,
+            &MainWindow::onReturnToSignUp);
     ui.verticalLayout->addWidget(purchaseWindow_.get());
     purchaseWindow_->hide();
 
@@ -121,7 +122,8 @@ void MainWindow::initWindows()
     accountWindow_->hide();
 
     selectionWindow_ = std::make_shared<SelectionAccountWindow>(this);
-    connect(selectionWindow_.get(), &SelectionAccountWindow::continueAuth, this, &MainWindow::onSubscriptionSelected);
+    connect(selectionWindow_.get(), &SelectionAccountWindow::continueAuth, this,
+            &MainWindow::onSubscriptionSelected);
     ui.verticalLayout->addWidget(selectionWindow_.get());
     selectionWindow_->hide();
 }
@@ -129,9 +131,10 @@ void MainWindow::initWindows()
 // Every page shown replaces the one that was up: two pages never share the window.
 void MainWindow::showPage(QWidget* page)
 {
-    for (QWidget* other : {static_cast<QWidget*>(loginWindow_.get()), static_cast<QWidget*>(settingsWindow_.get()),
-             static_cast<QWidget*>(connectWindow_.get()), static_cast<QWidget*>(purchaseWindow_.get()),
-             static_cast<QWidget*>(accountWindow_.get()), static_cast<QWidget*>(selectionWindow_.get())}) {
+    for (QWidget* other :
+         { static_cast<QWidget*>(loginWindow_.get()), static_cast<QWidget*>(settingsWindow_.get()),
+           static_cast<QWidget*>(connectWindow_.get()), static_cast<QWidget*>(purchaseWindow_.get()),
+           static_cast<QWidget*>(accountWindow_.get()), static_cast<QWidget*>(selectionWindow_.get()) }) {
         if (other != page)
             other->hide();
     }
@@ -168,7 +171,8 @@ void MainWindow::showStartPage()
 
 void MainWindow::onSignIn(const QString& login, const QString& password)
 {
-    settings()->setDefaults();
+    // Through the settings page, so that the autostart entry follows "launchOnStart" back to off.
+    SettingsWindow::resetSettings();
     signIn(login, password);
 }
 
@@ -261,7 +265,8 @@ void MainWindow::onSignInFailed(NetworkManager::ApiError errorCode)
     QGuiApplication::restoreOverrideCursor();
     skipReauthOnActivate_ = true;
     showWarningMessage(this, kProduct,
-        online ? tr("Application has no access to Lumorra") : tr("Application has no access to network."));
+                       online ? tr("Application has no access to Lumorra")
+                              : tr("Application has no access to network."));
 }
 
 void MainWindow::onSubscriptionSelected(const QString& login)
@@ -283,10 +288,10 @@ void MainWindow::showConnectPage()
 void MainWindow::showVersionOutdated()
 {
     showWarningMessage(this, kProduct,
-        tr(QStringLiteral("Your version is outdated. Please, download new Vantrel app on %1")
-                .arg(serviceHosts::kVendorWebHost)
-                .toUtf8()
-                .constData()));
+                       tr(QStringLiteral("Your version is outdated. Please, download new Vantrel app on %1")
+                              .arg(serviceHosts::kVendorWebHost)
+                              .toUtf8()
+                              .constData()));
     QCoreApplication::quit();
 }
 
@@ -378,8 +383,9 @@ bool MainWindow::stopConnectionForLogout()
 {
     const bool connected = connectWindow_->isConnected();
     if (connected || connectWindow_->isBusy()) {
-        const auto answer = showQuestionMessage(this, tr("Logout"), tr("VPN connection is active. \nDisconnect and logout?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        const auto answer = showQuestionMessage(this, tr("Logout"),
+                                                tr("VPN connection is active. \nDisconnect and logout?"),
+                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return false;
         connectWindow_->stopConnection();
@@ -393,12 +399,12 @@ void MainWindow::onReturnToSignUp()
     if (connectWindow_->isConnected() || connectWindow_->isBusy()) {
         if (!stopConnectionForLogout())
             return;
-    } else if (showQuestionMessage(this, tr("Logout"), tr("Do you want to logout?"), QMessageBox::Yes | QMessageBox::No,
-                   QMessageBox::No)
-        != QMessageBox::Yes) {
+    } else if (showQuestionMessage(this, tr("Logout"), tr("Do you want to logout?"),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes) {
         return;
     }
-    settings()->setDefaults();
+    SettingsWindow::resetSettings();
     listRetryTimer_.reset();
     autoLoginPending_ = false;
     lite_ = true;
@@ -539,7 +545,7 @@ void MainWindow::changeEvent(QEvent* event)
         if (isActiveWindow()) {
             if (purchaseWindow_->isVisible() && !skipReauthOnActivate_) {
                 NetworkManager::instance()->authRequest(settings()->value(settingsKeys::login).toString(),
-                    settings()->value(settingsKeys::password).toString());
+                                                        settings()->value(settingsKeys::password).toString());
             }
             skipReauthOnActivate_ = false;
         }
@@ -562,8 +568,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     inCloseEvent_ = true;
     if (connectWindow_->isConnected()) {
         show();
-        const auto answer = showQuestionMessage(this, tr("Exit"), tr("VPN connection is active. Disconnect and exit?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        const auto answer
+            = showQuestionMessage(this, tr("Exit"), tr("VPN connection is active. Disconnect and exit?"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) {
             inCloseEvent_ = false;
             event->ignore();

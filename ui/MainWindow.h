@@ -54,7 +54,7 @@ public slots:
     void onHide();
     void onExit();
     void onStatus();
-    void onConnected() {}
+    void onConnected() { }
     void onWakeUp();
     void onBack() override;
 
@@ -69,7 +69,7 @@ private slots:
     void onTrayReconnect();
     void onTrayDisconnect();
     void onTrayShow();
-    void onSettingsChanged() {}
+    void onSettingsChanged() { }
     void onStatusChangeWifi(bool connected, bool open, const QString& ssid);
     void onSubscriptionSelected(const QString& login);
     void onSubscriptionChange();
