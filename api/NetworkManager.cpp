@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QDomDocument>
+#include <QHash>
 #include <QMutexLocker>
 #include <QUrlQuery>
 
@@ -563,9 +564,14 @@ void NetworkManager::saveCache()
     }
     if (!users.isEmpty())
         settings->setValue(settingsKeys::cachedUsers, users);
+    // The servers of one login share its password: it is protected once per save.
+    QHash<QString, QString> protectedPasswords;
     QStringList servers;
     for (ServerInfo server : qAsConst(servers_)) {
-        server.password = LocalSettings::protectPassword(server.password);
+        auto found = protectedPasswords.constFind(server.password);
+        if (found == protectedPasswords.constEnd())
+            found = protectedPasswords.insert(server.password, LocalSettings::protectPassword(server.password));
+        server.password = found.value();
         servers << server.toString();
     }
     if (!servers.isEmpty())
@@ -587,9 +593,13 @@ void NetworkManager::loadCache()
             = VpnUser(parts.at(0), LocalSettings::unprotectPassword(parts.at(1)), expiryFromText(parts.at(2)));
     }
     const QStringList servers = LocalSettings::toStringList(settings->value(settingsKeys::cachedServers));
+    QHash<QString, QString> plainPasswords; // the servers of one login share a protected text
     for (const QString& record : servers) {
         ServerInfo server(record);
-        server.password = LocalSettings::unprotectPassword(server.password);
+        auto found = plainPasswords.constFind(server.password);
+        if (found == plainPasswords.constEnd())
+            found = plainPasswords.insert(server.password, LocalSettings::unprotectPassword(server.password));
+        server.password = found.value();
         servers_.append(server);
     }
     startPings();

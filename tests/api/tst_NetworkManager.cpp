@@ -131,6 +131,9 @@ void tst_NetworkManager::initTestCase()
     QVERIFY2(server_.start(), qPrintable(server_.errorString()));
     qputenv("VANTREL_CA_FILE", server_.caFile().toLocal8Bit());
     qputenv("VANTREL_API_HOST", server_.hostAndPort().toLocal8Bit());
+    // Every sign-in starts pings; a stand-in that finds no time keeps them quick. The end-to-end
+    // latency test runs the real ping.
+    qputenv("VANTREL_PING_PROGRAM", "true");
 }
 
 void tst_NetworkManager::init()
@@ -162,8 +165,16 @@ QList<QVariant> tst_NetworkManager::signIn(NetworkManager& manager, const QStrin
     if (!fixtureName.isEmpty())
         server_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), fixture(fixtureName));
     QSignalSpy spy(&manager, &NetworkManager::auth);
+    QSignalSpy merged(&manager, &NetworkManager::serverUpdated);
     manager.authRequest(kLogin, kPassword);
-    return waitFor(spy);
+    const QList<QVariant> result = waitFor(spy);
+    // An accepted reply with servers starts a ping batch; its merge announces the list again.
+    // Waiting for it keeps that announcement out of the next step of a test.
+    const auto error = result.value(0).value<ApiError>();
+    if ((error == ApiError::NoError || error == ApiError::LiteAccount) && manager.getVpnLogins().size() > 0
+        && merged.isEmpty())
+        merged.wait(10000);
+    return result;
 }
 
 QList<QVariant> tst_NetworkManager::serverListReply(NetworkManager& manager)
@@ -405,11 +416,11 @@ void tst_NetworkManager::signInStoppedKeepsCache()
 
     QCOMPARE(signIn(*manager, QStringLiteral("signin-lite.xml")).value(0).value<ApiError>(),
         ApiError::LiteAccount);
-    const QStringList saved = LocalSettings::toStringList(store()->value(settingsKeys::cachedServers));
+    const QStringList saved = cachedServerRecords();
     QCOMPARE(saved.size(), 2);
     server_.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), "<html><body>portal");
     QCOMPARE(signIn(*manager, QString()).value(0).value<ApiError>(), ApiError::RequestFailed);
-    QCOMPARE(LocalSettings::toStringList(store()->value(settingsKeys::cachedServers)), saved); // not rewritten
+    QCOMPARE(cachedServerRecords(), saved);
 }
 
 void tst_NetworkManager::signInRequestFailed()
@@ -822,6 +833,7 @@ void tst_NetworkManager::mergePingResults()
 void tst_NetworkManager::measuredPingsReachServerList()
 {
     // End to end: the sign-in starts real pings of 127.0.0.1, and their merge announces the list.
+    qunsetenv("VANTREL_PING_PROGRAM");
     auto manager = makeManager();
     server_.setReplyFile(QStringLiteral("/upd/double.xml"), QString(), fixture(QStringLiteral("double.xml")));
     {
@@ -832,7 +844,8 @@ void tst_NetworkManager::measuredPingsReachServerList()
     }
     QSignalSpy updated(manager.get(), &NetworkManager::serverUpdated);
     QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(), ApiError::NoError);
-    QVERIFY(updated.wait(30000));
+    QVERIFY(!updated.isEmpty() || updated.wait(30000));
+    QCOMPARE(updated.count(), 1);
     QCOMPARE(updated.first().value(0).value<ApiError>(), ApiError::NoError);
     store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn3"));
     const QVector<ServerInfo> servers = manager->getServers();
@@ -841,6 +854,7 @@ void tst_NetworkManager::measuredPingsReachServerList()
     // The Double VPN server, pinged at the same address, carries the extra 35 ms on top.
     const int doubleVpn = findServer(servers, QStringLiteral("DE-NL"))->ping;
     QVERIFY2(doubleVpn >= 36 && doubleVpn < 70, qPrintable(QString::number(doubleVpn)));
+    qputenv("VANTREL_PING_PROGRAM", "true");
 }
 
 void tst_NetworkManager::probeLeavesRequestsAlone()
