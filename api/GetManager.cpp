@@ -10,8 +10,7 @@
 GetManager::GetManager(int timeoutMs, QObject* parent)
     : QObject(parent)
     , timeout_(timeoutMs)
-{
-}
+{ }
 
 void GetManager::get(const QUrl& url, int kind)
 {
@@ -59,10 +58,10 @@ QString GetManager::withoutQuery(QString text) const
     if (!url.hasQuery())
         return text;
     const QString bare = url.adjusted(QUrl::RemoveQuery).toString();
-    for (const QString& form : {url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString()})
+    for (const QString& form : { url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString() })
         text.replace(form, bare);
     for (const QString& query :
-        {url.query(QUrl::FullyEncoded), url.query(QUrl::PrettyDecoded), url.query(QUrl::FullyDecoded)}) {
+         { url.query(QUrl::FullyEncoded), url.query(QUrl::PrettyDecoded), url.query(QUrl::FullyDecoded) }) {
         if (!query.isEmpty())
             text.replace(query, QString());
     }

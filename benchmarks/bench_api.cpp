@@ -58,17 +58,20 @@ QByteArray signInReply()
         const QString login = QStringLiteral("vpnuser%1").arg(i);
         out << "<file user=\"" << b64(login) << "\" pass=\"" << b64(QStringLiteral("Pw+%1-secret").arg(i))
             << "\" exp=\"" << b64(QStringLiteral("1830297600")) << "\"/>\n";
-        out << "<cert user=\"" << b64(login) << "\">" << b64(pem("CERTIFICATE", 1200, char('a' + i))) << "</cert>\n";
-        out << "<key user=\"" << b64(login) << "\">" << b64(pem("PRIVATE KEY", 1700, char('k' + i))) << "</key>\n";
+        out << "<cert user=\"" << b64(login) << "\">" << b64(pem("CERTIFICATE", 1200, char('a' + i)))
+            << "</cert>\n";
+        out << "<key user=\"" << b64(login) << "\">" << b64(pem("PRIVATE KEY", 1700, char('k' + i)))
+            << "</key>\n";
     }
     for (int i = 0; i < kServers; ++i) {
-        const QString name = i % 10 == 0 ? QStringLiteral("DE-NL%1").arg(i) : QStringLiteral("Server-%1").arg(i);
+        const QString name
+            = i % 10 == 0 ? QStringLiteral("DE-NL%1").arg(i) : QStringLiteral("Server-%1").arg(i);
         out << "<vpn name=\"" << b64(name) << "\" ip=\"" << b64(QStringLiteral("-127.0.0.1")) << "\" tcp=\""
-            << b64(QStringLiteral("443,1194")) << "\" udp=\"" << b64(QStringLiteral("1194,1195,53")) << "\" ssl=\""
-            << b64(QStringLiteral("8443")) << "\" flag=\"" << b64(QStringLiteral("de")) << "\" user=\""
-            << b64(QStringLiteral("vpnuser%1").arg(i % kLogins)) << "\" dns=\"" << b64(QStringLiteral("10.8.0.1"))
-            << "\" group=\"" << b64(QString::number(i % 10 == 0 ? 2 : 1)) << "\" sni=\""
-            << b64(QStringLiteral("cdn%1.example.net").arg(i)) << "\"/>\n";
+            << b64(QStringLiteral("443,1194")) << "\" udp=\"" << b64(QStringLiteral("1194,1195,53"))
+            << "\" ssl=\"" << b64(QStringLiteral("8443")) << "\" flag=\"" << b64(QStringLiteral("de"))
+            << "\" user=\"" << b64(QStringLiteral("vpnuser%1").arg(i % kLogins)) << "\" dns=\""
+            << b64(QStringLiteral("10.8.0.1")) << "\" group=\"" << b64(QString::number(i % 10 == 0 ? 2 : 1))
+            << "\" sni=\"" << b64(QStringLiteral("cdn%1.example.net").arg(i)) << "\"/>\n";
     }
     QByteArray config;
     for (int i = 0; i < 120; ++i)
@@ -125,7 +128,7 @@ int main(int argc, char** argv)
 {
     // A store of its own: the benchmark must not touch the user's settings.
     QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
         qputenv(name, home.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
 
@@ -177,10 +180,12 @@ int main(int argc, char** argv)
     delete manager;
 
     const double handling = std::max(0.0, median(endToEnd) - median(transfer));
-    struct rusage usage {};
+    struct rusage usage
+    {
+    };
     getrusage(RUSAGE_SELF, &usage);
     std::printf("sign-in reply: %d servers, %d VPN logins, %.1f KiB; medians of %d runs\n", kServers, kLogins,
-        body.size() / 1024.0, kRuns);
+                body.size() / 1024.0, kRuns);
     std::printf("  transfer over local HTTPS:            %8.2f ms\n", median(transfer));
     std::printf("  sign-in end to end (with transfer):   %8.2f ms\n", median(endToEnd));
     std::printf("  handling (parse, apply, cache save):  %8.2f ms\n", handling);

@@ -1,5 +1,5 @@
-#include "support/TestHttpsServer.h"
 #include "api/GetManager.h"
+#include "support/TestHttpsServer.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -152,7 +152,8 @@ void tst_GetManager::errorTextHoldsNoQuery()
     QVERIFY(finishedOnce(spy));
     QVERIFY(!manager.success());
     const QString text = manager.errorString();
-    QVERIFY2(text.contains(QLatin1String("404")) || text.contains(QLatin1String("Not Found")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("404")) || text.contains(QLatin1String("Not Found")),
+             qPrintable(text));
     QVERIFY2(!text.contains(QLatin1String("S3cr")), qPrintable(text));
     QVERIFY2(!text.contains(QLatin1String("pass=")), qPrintable(text));
 }
