@@ -219,6 +219,16 @@ void tst_GetManager::probeOffline()
     timer.start();
     QVERIFY(!manager.isOnline());
     QVERIFY(timer.elapsed() < 5000);
+
+    // A site that answers with an empty page.
+    TestHttpsServer empty;
+    empty.setPlainHttp(true);
+    empty.setReply(QStringLiteral("/"), QString(), QByteArray());
+    QVERIFY(empty.start());
+    qputenv("VANTREL_PROBE_HOST", empty.hostAndPort().toLocal8Bit());
+    QVERIFY(!manager.isOnline());
+    QCOMPARE(empty.requests().size(), 1);
+
     QCOMPARE(spy.count(), 0);
     QVERIFY(!manager.success());
     QCOMPARE(manager.retries(), 0);
