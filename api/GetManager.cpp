@@ -35,7 +35,7 @@ void GetManager::slotFinished(QNetworkReply* reply)
 {
     if (reply->error() != QNetworkReply::NoError) {
         success_ = false;
-        errorString_ = withoutQuery(reply->errorString());
+        errorString_ = withoutQuery(reply->errorString(), reply->url());
     } else {
         success_ = true;
         errorString_.clear();
@@ -52,9 +52,8 @@ void GetManager::slotFinished(QNetworkReply* reply)
 
 // Qt names the URL in some error texts; its query may hold the account password, and the text
 // reaches the log and the user.
-QString GetManager::withoutQuery(QString text) const
+QString GetManager::withoutQuery(QString text, const QUrl& url)
 {
-    const QUrl url = request_.url();
     if (!url.hasQuery())
         return text;
     const QString bare = url.adjusted(QUrl::RemoveQuery).toString();
