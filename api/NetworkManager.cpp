@@ -1,0 +1,626 @@
+#include "api/NetworkManager.h"
+
+#include "api/GetManager.h"
+#include "api/PingManager.h"
+#include "api/ServiceHosts.h"
+#include "core/LocalSettings.h"
+#include "core/SettingsKeys.h"
+#include "core/Version.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QDomDocument>
+#include <QHash>
+#include <QMutexLocker>
+#include <QUrlQuery>
+
+namespace {
+
+enum RequestKind { SignIn = 0, ServerList = 1, Update = 2, TimeZone = 3, DoublePings = 4, BuyLink = 5 };
+
+const QString kUserSeparator = QStringLiteral("||");
+
+QByteArray base64Bytes(const QString& text)
+{
+    return QByteArray::fromBase64(text.toLatin1());
+}
+
+QString base64Text(const QString& text)
+{
+    QByteArray bytes = base64Bytes(text);
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromUtf8(bytes);
+}
+
+// A body that is not a well-formed document (a captive portal's page, an empty answer) is not the
+// service's reply.
+bool readDocument(const QByteArray& body, QDomElement* root)
+{
+    QDomDocument document;
+    if (!document.setContent(body))
+        return false;
+    *root = document.documentElement();
+    return true;
+}
+
+template<typename Visit>
+void forEachChild(const QDomElement& parent, Visit visit)
+{
+    for (QDomNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QDomElement element = node.toElement();
+        if (!element.isNull() && !visit(element))
+            return;
+    }
+}
+
+// "0" first means none offered; empty entries are dropped, so an empty list means "not offered".
+QStringList portList(const QString& text)
+{
+    QStringList parts = text.split(QLatin1Char(','), Qt::KeepEmptyParts);
+    if (parts.first() == QLatin1String("0"))
+        return {};
+    parts.removeAll(QString());
+    return parts;
+}
+
+QDateTime expiryFromSeconds(const QString& text)
+{
+    bool ok = false;
+    const uint seconds = text.toUInt(&ok);
+    return QDateTime::fromSecsSinceEpoch(ok ? seconds : 0, Qt::LocalTime);
+}
+
+// Expiry dates are stored in UTC ("Z"): the program may change the system time zone between a
+// save and the next start. Entries written without an offset still read as local time.
+QString expiryText(const QDateTime& expiry)
+{
+    return expiry.isValid() ? expiry.toUTC().toString(Qt::ISODate) : QString();
+}
+
+QDateTime expiryFromText(const QString& text)
+{
+    const QDateTime read = QDateTime::fromString(text, Qt::ISODate);
+    return read.isValid() ? read.toLocalTime() : read;
+}
+
+QString unreadableReplyText()
+{
+    return NetworkManager::tr("The service's reply could not be read.");
+}
+
+} // namespace
+
+NetworkManager* NetworkManager::instance()
+{
+    static NetworkManager* theInstance = nullptr;
+    if (!theInstance)
+        theInstance = new NetworkManager;
+    return theInstance;
+}
+
+NetworkManager::NetworkManager()
+    : QObject(nullptr)
+{
+    pingManager_ = new PingManager(this);
+    connect(pingManager_, &PingManager::pingServersFinished, this, &NetworkManager::onPingServersFinished);
+    loadCache();
+    authGet_.reset(new GetManager(kRequestTimeoutMs, this));
+    updateGet_.reset(new GetManager(kRequestTimeoutMs, this));
+    timezoneGet_.reset(new GetManager(kRequestTimeoutMs, this));
+    doubleGet_.reset(new GetManager(kRequestTimeoutMs, this));
+    buyLinkGet_ = new GetManager(kRequestTimeoutMs, this);
+}
+
+NetworkManager::~NetworkManager()
+{
+    saveCache();
+    delete pingManager_;
+    delete buyLinkGet_;
+}
+
+QString NetworkManager::apiUrl()
+{
+    return QStringLiteral("https://") + serviceHosts::apiHost();
+}
+
+void NetworkManager::setRequestTimeout(int timeoutMs)
+{
+    for (GetManager* manager :
+         { authGet_.data(), updateGet_.data(), timezoneGet_.data(), doubleGet_.data(), buyLinkGet_ })
+        manager->setTimeout(timeoutMs);
+}
+
+// ---- requests
+
+NetworkManager::QueryItems NetworkManager::accountItems() const
+{
+    return { { QStringLiteral("ver"), kAppVersion },
+             { QStringLiteral("login"), login_ },
+             { QStringLiteral("pass"), password_ } };
+}
+
+// Values are percent-encoded in full: with Qt's default a "+" would reach the server as a blank.
+QUrl NetworkManager::connectUrl(const QueryItems& items)
+{
+    QUrl url(apiUrl() + QStringLiteral("/connect"));
+    QUrlQuery query;
+    for (const auto& item : items) {
+        // A null value would drop the "=", and the item would no longer carry an empty value.
+        QString value = QString::fromLatin1(QUrl::toPercentEncoding(item.second));
+        if (value.isNull())
+            value = QStringLiteral("");
+        query.addQueryItem(item.first, value);
+    }
+    url.setQuery(query);
+    return url;
+}
+
+QString NetworkManager::queryForLog(const QueryItems& items)
+{
+    QueryItems shown;
+    for (const auto& item : items) {
+        if (item.first != QLatin1String("pass"))
+            shown << item;
+    }
+    return connectUrl(shown).query(QUrl::FullyEncoded);
+}
+
+void NetworkManager::authRequest(QString user, QString password)
+{
+    qDebug() << "NetworkManager::authRequest";
+    login_ = user;
+    password_ = password;
+    const QUrl url
+        = connectUrl(accountItems() << qMakePair(QStringLiteral("act"), QStringLiteral("wizardsetup"))
+                                    << qMakePair(QStringLiteral("os"), QStringLiteral("win")));
+    connect(authGet_.data(), &GetManager::finished, this, &NetworkManager::slotAuthFinished);
+    authGet_->get(url, SignIn);
+}
+
+void NetworkManager::serverListRequest()
+{
+    qDebug() << "NetworkManager::serverListRequest";
+    const QUrl url
+        = connectUrl(accountItems() << qMakePair(QStringLiteral("act"), QStringLiteral("wizardsetup"))
+                                    << qMakePair(QStringLiteral("os"), QStringLiteral("win")));
+    connect(authGet_.data(), &GetManager::finished, this, &NetworkManager::slotServerListFinished);
+    authGet_->get(url, ServerList);
+}
+
+void NetworkManager::programUpdateRequest()
+{
+    qDebug() << "NetworkManager::programUpdateRequest";
+    const QueryItems items = accountItems() << qMakePair(QStringLiteral("act"), QStringLiteral("wizardsetup"))
+                                            << qMakePair(QStringLiteral("os"), QStringLiteral("win"));
+    qDebug() << queryForLog(items);
+    connect(updateGet_.data(), &GetManager::finished, this, &NetworkManager::slotProgramUpdateFinished);
+    updateGet_->get(connectUrl(items), Update);
+}
+
+void NetworkManager::ipTimezoneRequest()
+{
+    qDebug() << "NetworkManager::ipTimezoneRequest";
+    const QUrl url = connectUrl(accountItems() << qMakePair(QStringLiteral("act"), QStringLiteral("time")));
+    connect(timezoneGet_.data(), &GetManager::finished, this, &NetworkManager::slotIpTimezoneFinished);
+    timezoneGet_->get(url, TimeZone);
+}
+
+void NetworkManager::pingDoubleServerRequest()
+{
+    qDebug() << "NetworkManager::pingDoubleServerRequest";
+    const QUrl url(apiUrl() + QStringLiteral("/upd/double.xml"));
+    connect(doubleGet_.data(), &GetManager::finished, this,
+            &NetworkManager::onRequestPingDoubleServerFinished);
+    doubleGet_->get(url, DoublePings);
+}
+
+void NetworkManager::getBuyLinkRequest(QString login)
+{
+    qDebug() << "NetworkManager::getBuyLinkRequest";
+    const QUrl url = connectUrl(accountItems() << qMakePair(QStringLiteral("loginvpn"), login)
+                                               << qMakePair(QStringLiteral("act"), QStringLiteral("buy"))
+                                               << qMakePair(QStringLiteral("os"), QStringLiteral("win")));
+    connect(buyLinkGet_, &GetManager::finished, this, &NetworkManager::onRequestGetBuyLinkFinished);
+    buyLinkGet_->get(url, BuyLink);
+}
+
+// ---- replies
+
+ServerInfo NetworkManager::parseServer(const QDomElement& element)
+{
+    ServerInfo server;
+    server.name = base64Text(element.attribute(QStringLiteral("name")));
+    server.title = server.name;
+    server.ip = base64Text(element.attribute(QStringLiteral("ip")));
+    server.tcpPorts = portList(base64Text(element.attribute(QStringLiteral("tcp"))));
+    server.udpPorts = portList(base64Text(element.attribute(QStringLiteral("udp"))));
+    server.sslPort = base64Bytes(element.attribute(QStringLiteral("ssl"))).toInt();
+    server.flag = base64Text(element.attribute(QStringLiteral("flag")));
+    server.user = base64Text(element.attribute(QStringLiteral("user")));
+    server.type = base64Bytes(element.attribute(QStringLiteral("group"))).toInt() == 2 ? 2 : 1;
+    server.sni = base64Text(element.attribute(QStringLiteral("sni")));
+    // A login the reply has not described yet gets a record under its own name, so the cached
+    // copy reads back under the same key.
+    if (!vpnUsers_.contains(server.user))
+        vpnUsers_.insert(server.user, VpnUser(server.user, QString(), QDateTime()));
+    server.password = vpnUsers_.value(server.user).password();
+    server.ping = 0;
+    server.favorite = false;
+    server.protocol = 4;
+    return server;
+}
+
+// Handles the elements that carry account data; false for any other tag.
+bool NetworkManager::applyDataElement(const QDomElement& element, bool& firstServer, bool& firstLogin)
+{
+    const QString tag = element.tagName();
+    if (tag == QLatin1String("vpn")) {
+        if (firstServer) {
+            servers_.clear();
+            firstServer = false;
+        }
+        servers_.append(parseServer(element));
+    } else if (tag == QLatin1String("cert")) {
+        certs_[base64Text(element.attribute(QStringLiteral("user")))] = base64Bytes(element.text());
+    } else if (tag == QLatin1String("key")) {
+        keys_[base64Text(element.attribute(QStringLiteral("user")))] = base64Bytes(element.text());
+    } else if (tag == QLatin1String("config")) {
+        config_ = base64Bytes(element.text());
+    } else if (tag == QLatin1String("file")) {
+        if (firstLogin) {
+            vpnUsers_.clear();
+            firstLogin = false;
+        }
+        const QString user = base64Text(element.attribute(QStringLiteral("user")));
+        vpnUsers_[user] = VpnUser(user, base64Text(element.attribute(QStringLiteral("pass"))),
+                                  expiryFromSeconds(base64Text(element.attribute(QStringLiteral("exp")))));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void NetworkManager::startPings()
+{
+    pingManager_->pingServers(servers_);
+}
+
+void NetworkManager::slotAuthFinished()
+{
+    qDebug() << "NetworkManager::slotAuthFinished";
+    disconnect(authGet_.data(), nullptr, this, nullptr);
+    if (!authGet_->success()) {
+        emit auth(ApiError::RequestFailed, authGet_->errorString());
+        return;
+    }
+    QDomElement root;
+    if (!readDocument(authGet_->data(), &root)) {
+        qDebug() << "Sign-in reply is not a document";
+        emit auth(ApiError::RequestFailed, unreadableReplyText());
+        return;
+    }
+    bool lite = true;
+    bool firstServer = true;
+    bool firstLogin = true;
+    bool stopped = false;
+    forEachChild(root, [&](const QDomElement& element) {
+        const QString tag = element.tagName();
+        if (tag == QLatin1String("ver")) {
+            lite = element.attribute(QStringLiteral("type")) == QLatin1String("lite");
+            if (base64Text(element.text()) != QLatin1String("true")) {
+                emit auth(ApiError::VersionOutdated, QString());
+                stopped = true;
+            }
+        } else if (tag == QLatin1String("auth")) {
+            if (base64Text(element.text()) != QLatin1String("true")) {
+                emit auth(ApiError::AuthFailed, QString());
+                stopped = true;
+            }
+        } else if (tag == QLatin1String("error")) {
+            const QString text = base64Text(element.text());
+            emit auth(text == QLatin1String("nosub") ? ApiError::NoSubscription : ApiError::RequestFailed,
+                      text);
+            stopped = true;
+        } else {
+            applyDataElement(element, firstServer, firstLogin);
+        }
+        return !stopped;
+    });
+    if (stopped)
+        return;
+    startPings();
+    saveCache();
+    emit auth(lite ? ApiError::LiteAccount : ApiError::NoError, QString());
+}
+
+void NetworkManager::slotServerListFinished()
+{
+    qDebug() << "NetworkManager::slotServerListFinished";
+    disconnect(authGet_.data(), nullptr, this, nullptr);
+    QDomElement root;
+    QString error;
+    if (!authGet_->success())
+        error = authGet_->errorString();
+    else if (!readDocument(authGet_->data(), &root))
+        error = unreadableReplyText();
+    if (!authGet_->success() || root.isNull()) {
+        qDebug() << "Server List Finished Error:" << error;
+        saveCache();
+        emit serverUpdated(ApiError::RequestFailed, error);
+        return;
+    }
+    bool firstServer = true;
+    bool firstLogin = true;
+    forEachChild(root, [&](const QDomElement& element) {
+        applyDataElement(element, firstServer, firstLogin);
+        return true;
+    });
+    startPings();
+    saveCache();
+    emit serverUpdated(ApiError::NoError, QString());
+}
+
+QPair<QString, QString> NetworkManager::parseUpgrade(const QDomElement& first)
+{
+    QString version;
+    QString link;
+    for (QDomElement element = first; !element.isNull(); element = element.nextSiblingElement()) {
+        if (element.tagName() == QLatin1String("ver"))
+            version = base64Text(element.text());
+        else if (element.tagName() == QLatin1String("link"))
+            link = base64Text(element.text());
+    }
+    return { version, link };
+}
+
+void NetworkManager::slotProgramUpdateFinished()
+{
+    qDebug() << "NetworkManager::slotProgramUpdateFinished";
+    disconnect(updateGet_.data(), nullptr, this, nullptr);
+    if (!updateGet_->success()) {
+        qDebug() << "Check programm update. Finished with Error:" << updateGet_->errorString();
+        emit programUpdate(QString(), QString(), false);
+        return;
+    }
+    QDomElement root;
+    bool found = false;
+    if (readDocument(updateGet_->data(), &root)) {
+        forEachChild(root, [&](const QDomElement& element) {
+            if (element.tagName() != QLatin1String("upgrade"))
+                return true;
+            const auto upgrade = parseUpgrade(element.firstChildElement());
+            updateVersion_ = upgrade.first;
+            updateLink_ = upgrade.second;
+            found = !updateVersion_.isEmpty() && !updateLink_.isEmpty();
+            return !found;
+        });
+    }
+    if (found)
+        emit programUpdate(updateVersion_, updateLink_, true);
+    else
+        emit programUpdate(QString(), QString(), false);
+}
+
+void NetworkManager::slotIpTimezoneFinished()
+{
+    qDebug() << "NetworkManager::slotIpTimezoneFinished";
+    disconnect(timezoneGet_.data(), nullptr, this, nullptr);
+    if (!timezoneGet_->success()) {
+        qDebug() << "Get IP timezone. Finished with Error:" << timezoneGet_->errorString();
+        emit gotIpTimezone(QString(), false);
+        return;
+    }
+    QDomElement root;
+    QString zone;
+    if (readDocument(timezoneGet_->data(), &root))
+        zone = base64Text(root.firstChildElement(QStringLiteral("timezone")).text());
+    // An empty zone is no more usable than "N/A".
+    if (zone.isEmpty() || zone == QLatin1String("N/A"))
+        emit gotIpTimezone(QString(), false);
+    else
+        emit gotIpTimezone(zone, true);
+}
+
+void NetworkManager::onRequestPingDoubleServerFinished(int)
+{
+    disconnect(doubleGet_.data(), nullptr, this, nullptr);
+    if (!doubleGet_->success()) {
+        qDebug() << "Get ping double servers. Finished with Error:" << doubleGet_->errorString();
+        return;
+    }
+    QDomElement root;
+    if (!readDocument(doubleGet_->data(), &root))
+        return;
+    forEachChild(root, [&](const QDomElement& element) {
+        if (element.tagName() == QLatin1String("p"))
+            doublePing_[element.text()] = element.attribute(QStringLiteral("p")).toInt();
+        return true;
+    });
+}
+
+void NetworkManager::onRequestGetBuyLinkFinished()
+{
+    disconnect(buyLinkGet_, nullptr, this, nullptr);
+    if (!buyLinkGet_->success()) {
+        qDebug() << "Get buy link. Finished with Error:" << buyLinkGet_->errorString();
+        return;
+    }
+    QDomElement root;
+    if (!readDocument(buyLinkGet_->data(), &root))
+        return;
+    const QDomElement link = root.firstChildElement(QStringLiteral("link"));
+    if (!link.isNull())
+        emit gotBuyLink(base64Text(link.text()));
+}
+
+// ---- latency
+
+void NetworkManager::onPingServersFinished()
+{
+    mergePingResults(pingManager_->servers());
+}
+
+void NetworkManager::mergePingResults(const QVector<ServerInfo>& measured)
+{
+    for (ServerInfo& server : servers_) {
+        for (const ServerInfo& result : measured) {
+            if (result.name != server.name)
+                continue;
+            server.ping = result.ping;
+            if (server.type == 2)
+                server.ping += doublePing_.value(server.name, 0);
+        }
+    }
+    saveCache();
+    emit serverUpdated(ApiError::NoError, QString());
+}
+
+// ---- data access
+
+QVector<ServerInfo> NetworkManager::getServers()
+{
+    QMutexLocker locker(&mutex_);
+    const QString login = LocalSettings::instance()->value(settingsKeys::vpnLogin).toString();
+    QVector<ServerInfo> result;
+    for (const ServerInfo& server : qAsConst(servers_)) {
+        if (server.user == login)
+            result.append(server);
+    }
+    return result;
+}
+
+QStringList NetworkManager::getVpnLogins() const
+{
+    return vpnUsers_.keys();
+}
+
+VpnUser NetworkManager::getVpnUser(const QString& login) const
+{
+    return vpnUsers_.value(login);
+}
+
+QByteArray NetworkManager::getConfig()
+{
+    QMutexLocker locker(&mutex_);
+    return config_;
+}
+
+QByteArray NetworkManager::getCertificate(const QString& login)
+{
+    QMutexLocker locker(&mutex_);
+    return certs_[login];
+}
+
+QByteArray NetworkManager::getKey(const QString& login)
+{
+    QMutexLocker locker(&mutex_);
+    return keys_[login];
+}
+
+bool NetworkManager::checkInternetConnection()
+{
+    return authGet_->isOnline();
+}
+
+QList<VpnUser> NetworkManager::getVpnUsers() const
+{
+    return vpnUsers_.values();
+}
+
+// ---- cache
+
+QByteArray NetworkManager::serializeMap(const QMap<QString, QByteArray>& map)
+{
+    QByteArray data;
+    QDataStream stream(&data, QIODevice::WriteOnly);
+    stream << map;
+    return data;
+}
+
+QMap<QString, QByteArray> NetworkManager::deserializeMap(const QByteArray& data)
+{
+    QMap<QString, QByteArray> map;
+    if (data.isEmpty())
+        return map;
+    QDataStream stream(data);
+    stream >> map;
+    if (stream.status() != QDataStream::Ok)
+        map.clear();
+    return map;
+}
+
+void NetworkManager::saveCache()
+{
+    const auto settings = LocalSettings::instance();
+    if (!config_.isEmpty())
+        settings->setValue(settingsKeys::cachedConfig, config_);
+    if (!certs_.isEmpty())
+        settings->setValue(settingsKeys::cachedCertif, serializeMap(certs_));
+    if (!keys_.isEmpty())
+        settings->setValue(settingsKeys::cachedKeys, serializeMap(keys_));
+    QStringList users;
+    for (const VpnUser& user : qAsConst(vpnUsers_)) {
+        users << user.login() + kUserSeparator + LocalSettings::protectPassword(user.password())
+                + kUserSeparator + expiryText(user.expire());
+    }
+    if (!users.isEmpty())
+        settings->setValue(settingsKeys::cachedUsers, users);
+    // The servers of one login share its password: it is protected once per save.
+    QHash<QString, QString> protectedPasswords;
+    QStringList servers;
+    for (ServerInfo server : qAsConst(servers_)) {
+        auto found = protectedPasswords.constFind(server.password);
+        if (found == protectedPasswords.constEnd())
+            found
+                = protectedPasswords.insert(server.password, LocalSettings::protectPassword(server.password));
+        server.password = found.value();
+        servers << server.toString();
+    }
+    if (!servers.isEmpty())
+        settings->setValue(settingsKeys::cachedServers, servers);
+}
+
+void NetworkManager::loadCache()
+{
+    const auto settings = LocalSettings::instance();
+    config_ = settings->value(settingsKeys::cachedConfig).toByteArray();
+    certs_ = deserializeMap(settings->value(settingsKeys::cachedCertif).toByteArray());
+    keys_ = deserializeMap(settings->value(settingsKeys::cachedKeys).toByteArray());
+    const QStringList users = LocalSettings::toStringList(settings->value(settingsKeys::cachedUsers));
+    for (const QString& entry : users) {
+        const QStringList parts = entry.split(kUserSeparator, Qt::KeepEmptyParts);
+        if (parts.size() != 3)
+            continue;
+        vpnUsers_[parts.at(0)] = VpnUser(parts.at(0), LocalSettings::unprotectPassword(parts.at(1)),
+                                         expiryFromText(parts.at(2)));
+    }
+    const QStringList servers = LocalSettings::toStringList(settings->value(settingsKeys::cachedServers));
+    QHash<QString, QString> plainPasswords; // the servers of one login share a protected text
+    for (const QString& record : servers) {
+        ServerInfo server(record);
+        auto found = plainPasswords.constFind(server.password);
+        if (found == plainPasswords.constEnd())
+            found = plainPasswords.insert(server.password, LocalSettings::unprotectPassword(server.password));
+        server.password = found.value();
+        servers_.append(server);
+    }
+    startPings();
+}
+
+void NetworkManager::clearData()
+{
+    QMutexLocker locker(&mutex_);
+    config_.clear();
+    certs_.clear();
+    keys_.clear();
+    servers_.clear();
+    vpnUsers_.clear();
+    const auto settings = LocalSettings::instance();
+    settings->setValue(settingsKeys::cachedConfig, QByteArray());
+    settings->setValue(settingsKeys::cachedCertif, QByteArray());
+    settings->setValue(settingsKeys::cachedKeys, QByteArray());
+    settings->setValue(settingsKeys::cachedUsers, QStringList());
+    settings->setValue(settingsKeys::cachedServers, QStringList());
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/ServerInfo.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class QThreadPool;
+
+// Measures the round-trip time of a batch of servers, one ping job per record on a small pool,
+// and tells when every distinct server of the batch has reported.
+class PingManager : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PingManager(QObject* parent = nullptr);
+    ~PingManager() override;
+
+    void pingServers(const QVector<ServerInfo>& servers);
+    // The records of the batch in name order, with the times measured so far.
+    QVector<ServerInfo> servers() const;
+    // Drops the jobs not yet started; true when the running ones ended within a short wait.
+    bool stop();
+
+signals:
+    void pingServersFinished();
+
+private slots:
+    void onPingFinished(bool bSuccess, double timems, QString id, QString host);
+
+private:
+    QMap<QString, ServerInfo> servers_;
+    QThreadPool* pool_;
+    int finished_ = 0;
+};

@@ -1,0 +1,243 @@
+#include "support/TestHttpsServer.h"
+
+#include <QFile>
+#include <QSslSocket>
+
+namespace {
+
+const QByteArray kHeaderEnd = "\r\n\r\n";
+const char* const kBufferProperty = "requestBuffer";
+
+QSslCertificate readCertificate(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QSslCertificate();
+    return QSslCertificate(&in, QSsl::Pem);
+}
+
+QSslKey readKey(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QSslKey();
+    const QByteArray pem = in.readAll();
+    QSslKey key(pem, QSsl::Ec, QSsl::Pem);
+    return key.isNull() ? QSslKey(pem, QSsl::Rsa, QSsl::Pem) : key;
+}
+
+QByteArray response(int status, const QByteArray& reason, const QByteArray& body)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
+        + "\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size())
+        + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+QString replyKey(const QString& path, const QString& act)
+{
+    return path + QLatin1Char('\n') + act;
+}
+
+} // namespace
+
+QStringList TestHttpsServer::Request::keys() const
+{
+    QStringList list;
+    for (const auto& item : queryItems)
+        list << item.first;
+    return list;
+}
+
+QString TestHttpsServer::Request::value(const QString& key) const
+{
+    for (const auto& item : queryItems) {
+        if (item.first == key)
+            return item.second;
+    }
+    return QString();
+}
+
+TestHttpsServer::TestHttpsServer(QObject* parent)
+    : QTcpServer(parent)
+{
+    qRegisterMetaType<TestHttpsServer::Request>();
+}
+
+TestHttpsServer::~TestHttpsServer() = default;
+
+void TestHttpsServer::setCertificates(const QString& certificateFile, const QString& keyFile,
+                                      const QString& caFile)
+{
+    certificateFile_ = certificateFile;
+    keyFile_ = keyFile;
+    caFile_ = caFile;
+}
+
+bool TestHttpsServer::start(quint16 port)
+{
+    if (!plain_) {
+        folder_ = std::make_unique<QTemporaryDir>();
+        generated_ = std::make_unique<TestCertificates>();
+        if (!folder_->isValid() || !generated_->generate(folder_->path())) {
+            error_ = generated_->errorString();
+            return false;
+        }
+        if (certificateFile_.isEmpty())
+            setCertificates(generated_->serverCertificateFile(), generated_->serverKeyFile(),
+                            generated_->caFile());
+        certificate_ = readCertificate(certificateFile_);
+        key_ = readKey(keyFile_);
+        otherCertificate_ = readCertificate(generated_->otherCertificateFile());
+        otherKey_ = readKey(generated_->otherKeyFile());
+        if (certificate_.isNull() || key_.isNull() || otherCertificate_.isNull() || otherKey_.isNull()) {
+            error_ = QStringLiteral("cannot read the server certificates");
+            return false;
+        }
+    }
+    if (!listen(QHostAddress::LocalHost, port)) {
+        error_ = QTcpServer::errorString();
+        return false;
+    }
+    return true;
+}
+
+QString TestHttpsServer::errorString() const
+{
+    return error_;
+}
+
+QString TestHttpsServer::hostAndPort() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(serverPort());
+}
+
+void TestHttpsServer::setReply(const QString& path, const QString& act, const QByteArray& body)
+{
+    replies_.insert(replyKey(path, act), body);
+}
+
+bool TestHttpsServer::setReplyFile(const QString& path, const QString& act, const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    setReply(path, act, in.readAll());
+    return true;
+}
+
+void TestHttpsServer::setFault(Fault fault, int count)
+{
+    fault_ = fault;
+    faultCount_ = count;
+}
+
+void TestHttpsServer::clearRequests()
+{
+    requests_.clear();
+    connections_ = 0;
+}
+
+// Returns the fault that applies now, and uses up one of its count. Connection faults are taken
+// when a connection arrives, the others when a request has been read.
+TestHttpsServer::Fault TestHttpsServer::takeFault(bool connectionLevel)
+{
+    const bool isConnectionFault = fault_ == Fault::CloseAtOnce || fault_ == Fault::UntrustedCertificate;
+    if (fault_ == Fault::None || isConnectionFault != connectionLevel || faultCount_ == 0)
+        return Fault::None;
+    const Fault fault = fault_;
+    if (faultCount_ > 0 && --faultCount_ == 0)
+        fault_ = Fault::None;
+    return fault;
+}
+
+void TestHttpsServer::incomingConnection(qintptr descriptor)
+{
+    ++connections_;
+    QTcpSocket* socket = plain_ ? new QTcpSocket(this) : new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+    const Fault fault = takeFault(true);
+    if (fault == Fault::CloseAtOnce) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    if (plain_)
+        return;
+    auto* tls = static_cast<QSslSocket*>(socket);
+    const bool other = fault == Fault::UntrustedCertificate;
+    tls->setLocalCertificate(other ? otherCertificate_ : certificate_);
+    tls->setPrivateKey(other ? otherKey_ : key_);
+    tls->setProtocol(QSsl::SecureProtocols);
+    tls->setPeerVerifyMode(QSslSocket::VerifyNone);
+    tls->startServerEncryption();
+}
+
+void TestHttpsServer::onReadyRead(QTcpSocket* socket)
+{
+    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    const int end = buffer.indexOf(kHeaderEnd);
+    if (end < 0) {
+        socket->setProperty(kBufferProperty, buffer);
+        return;
+    }
+    socket->setProperty(kBufferProperty, QByteArray());
+    const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
+    answer(socket, requestLine.value(1));
+}
+
+void TestHttpsServer::answer(QTcpSocket* socket, const QByteArray& target)
+{
+    const Request request = parseTarget(target);
+    requests_ << request;
+    emit requestReceived(request);
+    const Fault fault = takeFault(false);
+    if (fault == Fault::NoAnswer)
+        return;
+    QByteArray reply;
+    if (fault == Fault::NotFound) {
+        reply = response(404, "Not Found", "<html>not found</html>");
+    } else if (fault == Fault::ServerError) {
+        reply = response(500, "Internal Server Error", "<html>error</html>");
+    } else {
+        auto found = replies_.constFind(replyKey(request.path, request.value(QStringLiteral("act"))));
+        if (found == replies_.constEnd())
+            found = replies_.constFind(replyKey(request.path, QString()));
+        reply = found == replies_.constEnd() ? response(404, "Not Found", "<html>not found</html>")
+                                             : response(200, "OK", found.value());
+    }
+    socket->write(reply);
+    socket->disconnectFromHost();
+}
+
+TestHttpsServer::Request TestHttpsServer::parseTarget(const QByteArray& target)
+{
+    Request request;
+    request.rawTarget = target;
+    const int mark = target.indexOf('?');
+    request.path = QString::fromUtf8(QByteArray::fromPercentEncoding(mark < 0 ? target : target.left(mark)));
+    if (mark < 0)
+        return request;
+    const QByteArray query = target.mid(mark + 1);
+    if (query.isEmpty())
+        return request;
+    for (const QByteArray& item : query.split('&')) {
+        const int equals = item.indexOf('=');
+        if (equals < 0)
+            request.queryItems << qMakePair(formDecode(item), QString());
+        else
+            request.queryItems << qMakePair(formDecode(item.left(equals)), formDecode(item.mid(equals + 1)));
+    }
+    return request;
+}
+
+QString TestHttpsServer::formDecode(const QByteArray& text)
+{
+    QByteArray spaced = text;
+    spaced.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(spaced));
+}
