@@ -9,11 +9,11 @@
 // Runs the vantrel-helper program for a test: socket, journal and private folder in a temporary
 // folder under XDG_RUNTIME_DIR, VANTREL_HELPER_SOCKET pointed at the socket. Stopped (SIGTERM) by
 // stop() or the destructor.
-class HelperStandIn
+class HelperProcess
 {
 public:
-    HelperStandIn();
-    ~HelperStandIn();
+    HelperProcess();
+    ~HelperProcess();
 
     // The helper program; empty when the build has none.
     static QString binary();

@@ -1,4 +1,4 @@
-#include "HelperStandIn.h"
+#include "HelperProcess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,16 +18,16 @@ QString runtimeTemplate()
 
 } // namespace
 
-HelperStandIn::HelperStandIn()
+HelperProcess::HelperProcess()
     : dir_(runtimeTemplate())
 { }
 
-HelperStandIn::~HelperStandIn()
+HelperProcess::~HelperProcess()
 {
     stop();
 }
 
-QString HelperStandIn::binary()
+QString HelperProcess::binary()
 {
 #ifdef VANTREL_HELPER_BINARY
     return QStringLiteral(VANTREL_HELPER_BINARY);
@@ -36,22 +36,22 @@ QString HelperStandIn::binary()
 #endif
 }
 
-QString HelperStandIn::socketPath() const
+QString HelperProcess::socketPath() const
 {
     return dir_.filePath(QStringLiteral("VantrelOpenVPNService.sock"));
 }
 
-QString HelperStandIn::journalPath() const
+QString HelperProcess::journalPath() const
 {
     return dir_.filePath(QStringLiteral("journal.log"));
 }
 
-QString HelperStandIn::stateDir() const
+QString HelperProcess::stateDir() const
 {
     return dir_.filePath(QStringLiteral("state"));
 }
 
-bool HelperStandIn::start(const QStringList& arguments)
+bool HelperProcess::start(const QStringList& arguments)
 {
     if (binary().isEmpty() || !dir_.isValid())
         return false;
@@ -78,7 +78,7 @@ bool HelperStandIn::start(const QStringList& arguments)
     return true;
 }
 
-bool HelperStandIn::stop()
+bool HelperProcess::stop()
 {
     if (process_.state() == QProcess::NotRunning)
         return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
@@ -92,7 +92,7 @@ bool HelperStandIn::stop()
     return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
 }
 
-QStringList HelperStandIn::journal(const QString& event) const
+QStringList HelperProcess::journal(const QString& event) const
 {
     QFile file(journalPath());
     if (!file.open(QIODevice::ReadOnly))
@@ -108,7 +108,7 @@ QStringList HelperStandIn::journal(const QString& event) const
     return lines;
 }
 
-QMap<QString, QString> HelperStandIn::fields(const QString& line)
+QMap<QString, QString> HelperProcess::fields(const QString& line)
 {
     QMap<QString, QString> result;
     static const QRegularExpression field(QStringLiteral(R"re(([A-Za-z0-9-]+)=("(?:[^"\\]|\\.)*"|\S*))re"));
@@ -143,7 +143,7 @@ QMap<QString, QString> HelperStandIn::fields(const QString& line)
     return result;
 }
 
-bool HelperStandIn::waitForJournal(const QString& event, const QString& text, int timeoutMs) const
+bool HelperProcess::waitForJournal(const QString& event, const QString& text, int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
     do {

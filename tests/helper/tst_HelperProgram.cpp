@@ -1,5 +1,5 @@
 #include "platform/HelperChannel.h"
-#include "support/HelperStandIn.h"
+#include "support/HelperProcess.h"
 #include "vpn/HelperReply.h"
 #include "vpn/HelperRequest.h"
 
@@ -77,7 +77,7 @@ bool processGone(qint64 pid)
 
 } // namespace
 
-class TestHelperStandIn : public QObject
+class TestHelperProcess : public QObject
 {
     Q_OBJECT
 
@@ -96,24 +96,24 @@ class TestHelperStandIn : public QObject
         return QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    static qint64 lastStartedPid(const HelperStandIn& helper)
+    static qint64 lastStartedPid(const HelperProcess& helper)
     {
         const QStringList started = helper.journal(QStringLiteral("openvpn-started"));
         return started.isEmpty()
             ? 0
-            : HelperStandIn::fields(started.last()).value(QStringLiteral("pid")).toLongLong();
+            : HelperProcess::fields(started.last()).value(QStringLiteral("pid")).toLongLong();
     }
 
-    static QMap<QString, QString> lastRequest(const HelperStandIn& helper)
+    static QMap<QString, QString> lastRequest(const HelperProcess& helper)
     {
         const QStringList requests = helper.journal(QStringLiteral("request"));
-        return requests.isEmpty() ? QMap<QString, QString>() : HelperStandIn::fields(requests.last());
+        return requests.isEmpty() ? QMap<QString, QString>() : HelperProcess::fields(requests.last());
     }
 
 private slots:
     void initTestCase()
     {
-        if (HelperStandIn::binary().isEmpty())
+        if (HelperProcess::binary().isEmpty())
             QSKIP("no helper program in this build");
         QVERIFY(files_.isValid());
         QCOMPARE(::geteuid(), 0u); // the stand-in's checks are exercised as root, like in real use
@@ -147,7 +147,7 @@ private slots:
         QFETCH(uint, owner);
         QFETCH(uint, group);
         QFETCH(uint, mode);
-        HelperStandIn helper;
+        HelperProcess helper;
         QVERIFY2(helper.start(arguments), qPrintable(helper.errorOutput()));
         struct stat info
         {
@@ -178,7 +178,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, served);
-        HelperStandIn helper;
+        HelperProcess helper;
         QVERIFY2(helper.start(arguments), qPrintable(helper.errorOutput()));
         // Root may open any socket file: only the peer check keeps it out.
         const int result = send(HelperRequest::bare(HelperRequest::DisableFirewall));
@@ -243,7 +243,7 @@ private slots:
         QFETCH(QByteArray, record);
         QFETCH(int, result);
         QFETCH(QString, expectedFields);
-        HelperStandIn helper;
+        HelperProcess helper;
         QStringList arguments { QStringLiteral("--openvpn"), openvpn_ };
         if (pretend)
             arguments << QStringLiteral("--pretend-support");
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(send(record), result);
         const QStringList requests = helper.journal(QStringLiteral("request"));
         QCOMPARE(requests.size(), 1);
-        const auto fields = HelperStandIn::fields(requests.first());
+        const auto fields = HelperProcess::fields(requests.first());
         QCOMPARE(fields.value(QStringLiteral("result")), QString::number(result));
         QCOMPARE(fields.value(QStringLiteral("uid")), QStringLiteral("0"));
         for (const QString& pair : expectedFields.split(QLatin1Char(' '))) {
@@ -265,14 +265,14 @@ private slots:
 
     void zoneTextCannotForgeJournalLines()
     {
-        HelperStandIn helper;
+        HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--pretend-support") }));
         const QString zone
             = QStringLiteral("Europe/Berlin\n2026-01-01T00:00:00.000Z request uid=0 command=2 \"x\\");
         QCOMPARE(send(HelperRequest::timezone(false, zone)), 1);
         const QStringList lines = helper.journal();
         QCOMPARE(helper.journal(QStringLiteral("request")).size(), 1);
-        QCOMPARE(HelperStandIn::fields(lines.last()).value(QStringLiteral("zone")), zone);
+        QCOMPARE(HelperProcess::fields(lines.last()).value(QStringLiteral("zone")), zone);
     }
 
     void malformedRecords_data()
@@ -292,7 +292,7 @@ private slots:
     void malformedRecords()
     {
         QFETCH(QByteArray, record);
-        HelperStandIn helper;
+        HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--pretend-support") }));
         QCOMPARE(send(record), 0);
         const auto fields = lastRequest(helper);
@@ -302,7 +302,7 @@ private slots:
 
     void shortRecordGetsZero()
     {
-        HelperStandIn helper;
+        HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--pretend-support") }));
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address {};
@@ -324,7 +324,7 @@ private slots:
 
     void startsItsOwnOpenVPN()
     {
-        HelperStandIn helper;
+        HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
         const QString password = file(QStringLiteral("management.pw"));
         QVERIFY(writeFile(password, "s3cret\n", QFile::ReadOwner | QFile::WriteOwner));
@@ -390,7 +390,7 @@ private slots:
 
     void openVPNEndingByItselfIsReaped()
     {
-        HelperStandIn helper;
+        HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
         QCOMPARE(start(config_), 1);
         const qint64 pid = lastStartedPid(helper);
@@ -403,7 +403,7 @@ private slots:
 
     void missingOpenVPNProgram()
     {
-        HelperStandIn helper;
+        HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), file(QStringLiteral("no-such-openvpn")) }));
         // The reply of command 0 is not looked at by the client, but it is honest.
         QCOMPARE(start(config_), 0);
@@ -455,7 +455,7 @@ private slots:
         const QString password = file(QStringLiteral("management.pw"));
         QVERIFY(writeFile(password, "s3cret\n", QFile::ReadOwner | QFile::WriteOwner));
 
-        HelperStandIn helper;
+        HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
         const int result = passwordFile ? start(config_, 5000, path) : start(path, 5000, password);
         QCOMPARE(result, 0);
@@ -508,7 +508,7 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(int, result);
-        HelperStandIn helper;
+        HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
         line.replace(QLatin1String("%1"), QStringLiteral("\"%1\"").arg(config_));
         line.replace(QLatin1String("%2"), config_);
@@ -591,7 +591,7 @@ private slots:
         QFETCH(QString, refusal);
         const QString path = file(QStringLiteral("policy.ovpn"));
         QVERIFY(writeFile(path, config, QFile::ReadOwner | QFile::WriteOwner));
-        HelperStandIn helper;
+        HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
         const bool accepted = refusal.isEmpty();
         QCOMPARE(start(path), accepted ? 1 : 0);
@@ -604,5 +604,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHelperStandIn)
-#include "tst_HelperStandIn.moc"
+QTEST_GUILESS_MAIN(TestHelperProcess)
+#include "tst_HelperProcess.moc"
