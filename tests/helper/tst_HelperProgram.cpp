@@ -77,7 +77,7 @@ bool processGone(qint64 pid)
 
 } // namespace
 
-class TestHelperProcess : public QObject
+class TestHelperProgram : public QObject
 {
     Q_OBJECT
 
@@ -604,5 +604,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHelperProcess)
-#include "tst_HelperProcess.moc"
+QTEST_GUILESS_MAIN(TestHelperProgram)
+#include "tst_HelperProgram.moc"
