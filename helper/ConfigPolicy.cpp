@@ -25,6 +25,8 @@ const QSet<QString>& forbidden()
         QStringLiteral("auth-user-pass-verify"),
         QStringLiteral("tls-verify"),
         QStringLiteral("tls-crypt-v2-verify"),
+        QStringLiteral("client-crresponse"),
+        QStringLiteral("dns-updown"),
         QStringLiteral("plugin"),
         QStringLiteral("engine"),
         QStringLiteral("providers"),

@@ -538,6 +538,7 @@ private slots:
             { "client-connect", "client-connect /tmp/evil.sh\n" },
             { "learn-address", "learn-address /tmp/evil.sh\n" },
             { "ipchange", "ipchange /tmp/evil.sh\n" },
+            { "client-crresponse", "client-crresponse /tmp/evil.sh\n" },
             { "plugin", "plugin /tmp/evil.so\n" },
             { "script-security 2", "script-security 2\n" },
             { "script-security 3", "script-security 3 system\n" },
