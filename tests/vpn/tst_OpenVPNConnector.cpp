@@ -31,6 +31,7 @@ QStringList strings(std::initializer_list<const char*> texts)
 // port, the connector and a record of its signals in order.
 struct Session
 {
+    // openDelayMs: how long after the launch the management port opens; negative: never.
     explicit Session(int openDelayMs = 0)
     {
         socketPath = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/helper-%1.sock").arg(++counter);
@@ -40,7 +41,8 @@ struct Session
             launch = l;
             launchedPasswordFileMode = QFileInfo(l.passwordFile).permissions();
             management.setPasswordFile(l.passwordFile);
-            QTimer::singleShot(openDelayMs, &helper, [this] { listening = management.listen(launch.port); });
+            if (openDelayMs >= 0)
+                QTimer::singleShot(openDelayMs, &helper, [this] { listening = management.listen(launch.port); });
         });
         QObject::connect(&connector, &OpenVPNConnectorQt::connected, &helper, [this] { events << QStringLiteral("connected"); });
         QObject::connect(&connector, &OpenVPNConnectorQt::disconnected, &helper, [this] { events << QStringLiteral("disconnected"); });
@@ -113,6 +115,7 @@ private slots:
     void lineBreakInCredentialIsRefused();
     void longLineIsCut();
     void lateManagementPort();
+    void managementPortNeverOpens();
     void managementWithoutPasswordPrompt();
     void helperNotRunning();
     void helperClosesWithoutReply();
@@ -328,6 +331,20 @@ void tst_OpenVPNConnector::lateManagementPort()
     s.start();
     QVERIFY(s.waitReady());
     QCOMPARE(s.events, QStringList());
+}
+
+void tst_OpenVPNConnector::managementPortNeverOpens()
+{
+    Session s(-1);
+    QElapsedTimer timer;
+    timer.start();
+    s.start();
+    QTRY_COMPARE_WITH_TIMEOUT(s.events, strings({ "error:1" }), 60000);
+    // The budget of 1,001 attempts lasts seconds, not the milliseconds refusals take on Linux.
+    QVERIFY2(timer.elapsed() > 3000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(s.connector.wait(5000));
+    QTest::qWait(100);
+    QCOMPARE(s.events, strings({ "error:1" }));
 }
 
 void tst_OpenVPNConnector::managementWithoutPasswordPrompt()

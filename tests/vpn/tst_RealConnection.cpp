@@ -198,8 +198,12 @@ void tst_RealConnection::connectsAndDisconnects()
     QVERIFY(!managementPassword.isEmpty());
     managementPasswords_ << managementPassword;
 
+    // OpenVPN ends on the SIGTERM sent over its management interface (its own output says so).
+    const QString sigterm = QStringLiteral("SIGTERM[hard,] received, process exiting");
+    const int endedBefore = helper_.journal().count(sigterm);
     connection.disconnectFromServer(true);
     QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(helper_.journal().count(sigterm), endedBefore + 1, 10000);
     QCOMPARE(disconnected.first().at(0).toBool(), false);
     QVERIFY(errors.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(openVpnProcesses().isEmpty(), 10000);
