@@ -31,7 +31,7 @@ const int kRuns = 5;
 const QString kUser = QStringLiteral("bench");
 const QString kPassword = QStringLiteral("bench-password");
 
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) { }
 
 double median(QList<double> values)
 {
@@ -45,7 +45,10 @@ double engineRun(const ServerInfo& server, const QString& configPath)
     Connection connection;
     QEventLoop loop;
     bool ok = false;
-    QObject::connect(&connection, &Connection::connected, &loop, [&] { ok = true; loop.quit(); });
+    QObject::connect(&connection, &Connection::connected, &loop, [&] {
+        ok = true;
+        loop.quit();
+    });
     QObject::connect(&connection, &Connection::error, &loop, [&] { loop.quit(); });
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
@@ -74,8 +77,9 @@ double directRun(const QString& configPath, const QString& folder)
     QElapsedTimer timer;
     timer.start();
     openvpn.start(QStringLiteral("/usr/sbin/openvpn"),
-                  { QStringLiteral("--config"), configPath, QStringLiteral("--management"), QStringLiteral("127.0.0.1"),
-                    QString::number(port), passwordFile.fileName(), QStringLiteral("--management-query-passwords") });
+                  { QStringLiteral("--config"), configPath, QStringLiteral("--management"),
+                    QStringLiteral("127.0.0.1"), QString::number(port), passwordFile.fileName(),
+                    QStringLiteral("--management-query-passwords") });
     QTcpSocket socket;
     while (timer.elapsed() < 10000) {
         socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
@@ -100,7 +104,8 @@ double directRun(const QString& configPath, const QString& folder)
             const QByteArray line = pending.left(end);
             pending.remove(0, end + 1);
             if (line.startsWith(">PASSWORD:Need 'Auth'"))
-                socket.write("username \"Auth\" " + kUser.toUtf8() + "\npassword \"Auth\" " + kPassword.toUtf8() + "\n");
+                socket.write("username \"Auth\" " + kUser.toUtf8() + "\npassword \"Auth\" "
+                             + kPassword.toUtf8() + "\n");
             if (line.startsWith(">STATE:") && line.contains(",CONNECTED,SUCCESS"))
                 done = true;
         }
@@ -137,13 +142,17 @@ int main(int argc, char** argv)
     OpenVpnTestServer tcp;
     const int udpPort = LocalPorts::freePort();
     const int tcpPort = LocalPorts::freePort();
-    if (!pki.generate(dir.path() + QStringLiteral("/pki"), &error) || !helper.start(dir.path() + QStringLiteral("/helper"), &error)
-        || !udp.start(pki, dir.path() + QStringLiteral("/udp"), QStringLiteral("udp"), udpPort, kUser, kPassword, &error)
-        || !tcp.start(pki, dir.path() + QStringLiteral("/tcp"), QStringLiteral("tcp"), tcpPort, kUser, kPassword, &error)) {
+    if (!pki.generate(dir.path() + QStringLiteral("/pki"), &error)
+        || !helper.start(dir.path() + QStringLiteral("/helper"), &error)
+        || !udp.start(pki, dir.path() + QStringLiteral("/udp"), QStringLiteral("udp"), udpPort, kUser,
+                      kPassword, &error)
+        || !tcp.start(pki, dir.path() + QStringLiteral("/tcp"), QStringLiteral("tcp"), tcpPort, kUser,
+                      kPassword, &error)) {
         std::fprintf(stderr, "setup failed: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("%-5s %14s %14s %8s   (median of %d runs)\n", "proto", "engine ms", "direct ms", "ratio", kRuns);
+    std::printf("%-5s %14s %14s %8s   (median of %d runs)\n", "proto", "engine ms", "direct ms", "ratio",
+                kRuns);
     for (const QString& proto : { QStringLiteral("udp"), QStringLiteral("tcp") }) {
         ServerInfo server;
         server.ip = QStringLiteral("127.0.0.1");

@@ -26,16 +26,18 @@ namespace {
 
 const int kLines = 100000;
 
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) { }
 
 QByteArray makeLines()
 {
     QByteArray bytes;
     for (int i = 0; i < kLines; ++i) {
         if (i % 2)
-            bytes += ">BYTECOUNT:" + QByteArray::number(1000000 + i) + ',' + QByteArray::number(2000000 + i) + "\r\n";
+            bytes += ">BYTECOUNT:" + QByteArray::number(1000000 + i) + ',' + QByteArray::number(2000000 + i)
+                + "\r\n";
         else
-            bytes += ">LOG:1797508942,,Data Channel: cipher 'AES-256-GCM', peer-id: " + QByteArray::number(i) + "\r\n";
+            bytes += ">LOG:1797508942,,Data Channel: cipher 'AES-256-GCM', peer-id: " + QByteArray::number(i)
+                + "\r\n";
     }
     return bytes;
 }
@@ -64,8 +66,11 @@ double throughHandler(const QByteArray& bytes, const QString& runtime)
     config.open();
     OpenVPNConnectorQt connector;
     std::atomic<int> handled { 0 };
-    QObject::connect(&connector, &OpenVPNConnectorQt::log, &connector, [&] { ++handled; }, Qt::DirectConnection);
-    QObject::connect(&connector, &OpenVPNConnectorQt::statisticsUpdated, &connector, [&] { ++handled; }, Qt::DirectConnection);
+    QObject::connect(
+        &connector, &OpenVPNConnectorQt::log, &connector, [&] { ++handled; }, Qt::DirectConnection);
+    QObject::connect(
+        &connector, &OpenVPNConnectorQt::statisticsUpdated, &connector, [&] { ++handled; },
+        Qt::DirectConnection);
     connector.start(config.fileName(), QStringLiteral("u"), QStringLiteral("p"));
     if (!waitFor([&] { return management.received.size() >= 3; }, 10000))
         return -1;

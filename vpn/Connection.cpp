@@ -84,7 +84,8 @@ void Connection::connectToServer(const ServerInfo& server, const QString& user, 
 void Connection::failLater(const QString& text)
 {
     qWarning() << "Connection:" << text;
-    QMetaObject::invokeMethod(this, [this, text] { emit error(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text] { emit error(text); }, Qt::QueuedConnection);
 }
 
 void Connection::disconnectFromServer(bool)

@@ -52,7 +52,8 @@ bool StunnelManager::writeConfig(const QString& host, int port, const QString& s
 {
     if (!tempDir.isValid())
         return false;
-    if (!SafeConfigValue::isHost(host) || !SafeConfigValue::isPort(port) || !SafeConfigValue::isServerName(sni)) {
+    if (!SafeConfigValue::isHost(host) || !SafeConfigValue::isPort(port)
+        || !SafeConfigValue::isServerName(sni)) {
         qWarning() << "StunnelManager: refused a server address, port or name that is not a plain value";
         return false;
     }

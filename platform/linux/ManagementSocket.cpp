@@ -41,7 +41,8 @@ int ManagementSocket::findFreePort()
     AddrInfoList list;
     if (getaddrinfo(kLoopback, nullptr, &hints, &list.head) != 0 || !list.head)
         return -1;
-    const int fd = socket(list.head->ai_family, list.head->ai_socktype | SOCK_CLOEXEC, list.head->ai_protocol);
+    const int fd
+        = socket(list.head->ai_family, list.head->ai_socktype | SOCK_CLOEXEC, list.head->ai_protocol);
     if (fd < 0)
         return -1;
     sockaddr_in address {};
@@ -141,7 +142,8 @@ bool ManagementSocket::fill()
 ManagementSocket::PromptResult ManagementSocket::waitForPrompt(const QByteArray& prompt)
 {
     for (;;) {
-        const QByteArray pending = QByteArray::fromRawData(buffer_.constData() + bufferPos_, buffer_.size() - bufferPos_);
+        const QByteArray pending
+            = QByteArray::fromRawData(buffer_.constData() + bufferPos_, buffer_.size() - bufferPos_);
         const int at = pending.indexOf(prompt);
         const int lineEnd = pending.indexOf('\n');
         if (at >= 0 && (lineEnd < 0 || lineEnd > at)) {

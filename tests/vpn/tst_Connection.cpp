@@ -53,7 +53,8 @@ void tst_Connection::statistics()
     Connection connection;
     QSignalSpy figures(&connection, &Connection::statisticsChanged);
     auto sample = [&](qulonglong in, qulonglong out) {
-        QVERIFY(QMetaObject::invokeMethod(&connection, "onStatisticsUpdate", Q_ARG(qulonglong, in), Q_ARG(qulonglong, out)));
+        QVERIFY(QMetaObject::invokeMethod(&connection, "onStatisticsUpdate", Q_ARG(qulonglong, in),
+                                          Q_ARG(qulonglong, out)));
     };
     auto last = [&] {
         QList<double> values;
@@ -98,7 +99,8 @@ void tst_Connection::unavailableProtocols()
     // Reported from the event loop, like every engine report.
     QCOMPARE(errors.size(), 0);
     QTRY_COMPARE(errors.size(), 1);
-    QCOMPARE(errors.first().at(0).toString(), QStringLiteral("PPTP and L2TP connections are not available on this system"));
+    QCOMPARE(errors.first().at(0).toString(),
+             QStringLiteral("PPTP and L2TP connections are not available on this system"));
     QVERIFY(!connection.isConnected());
     QVERIFY(!Connection::connector()->isRunning());
 }

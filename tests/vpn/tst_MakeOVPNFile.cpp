@@ -60,20 +60,26 @@ void tst_MakeOVPNFile::plainFile_data()
     QTest::addColumn<QByteArray>("expectedTemplate");
 
     const QByteArray twoLines = "client\n#udp proto udp\n#tcp proto tcp\nverb 3";
-    QTest::newRow("udp line switched on") << QStringLiteral("udp") << QStringList { QStringLiteral("1194") } << twoLines
-                                          << QByteArray("client\nproto udp\n#tcp proto tcp\nverb 3");
-    QTest::newRow("tcp line switched on") << QStringLiteral("tcp") << QStringList { QStringLiteral("443") } << twoLines
-                                          << QByteArray("client\n#udp proto udp\nproto tcp\nverb 3");
-    QTest::newRow("first line keeps its prefix") << QStringLiteral("udp") << QStringList() << QByteArray("#udp fast-io\nverb 3\n")
-                                                 << QByteArray("#udp fast-io\nverb 3\n");
-    QTest::newRow("CR LF template") << QStringLiteral("udp") << QStringList() << QByteArray("client\r\n#udp fast-io\r\n")
+    QTest::newRow("udp line switched on")
+        << QStringLiteral("udp") << QStringList { QStringLiteral("1194") } << twoLines
+        << QByteArray("client\nproto udp\n#tcp proto tcp\nverb 3");
+    QTest::newRow("tcp line switched on")
+        << QStringLiteral("tcp") << QStringList { QStringLiteral("443") } << twoLines
+        << QByteArray("client\n#udp proto udp\nproto tcp\nverb 3");
+    QTest::newRow("first line keeps its prefix")
+        << QStringLiteral("udp") << QStringList() << QByteArray("#udp fast-io\nverb 3\n")
+        << QByteArray("#udp fast-io\nverb 3\n");
+    QTest::newRow("CR LF template") << QStringLiteral("udp") << QStringList()
+                                    << QByteArray("client\r\n#udp fast-io\r\n")
                                     << QByteArray("client\r\nfast-io\r\n");
-    QTest::newRow("upper case prefix stays") << QStringLiteral("udp") << QStringList() << QByteArray("client\n#UDP fast-io\n")
-                                             << QByteArray("client\n#UDP fast-io\n");
-    QTest::newRow("NUL cuts the template") << QStringLiteral("udp") << QStringList()
-                                           << QByteArray("client\nverb 3\n\0garbage", 22) << QByteArray("client\nverb 3\n");
-    QTest::newRow("three ports") << QStringLiteral("tcp")
-                                 << QStringList { QStringLiteral("443"), QStringLiteral("80"), QStringLiteral("1194") }
+    QTest::newRow("upper case prefix stays")
+        << QStringLiteral("udp") << QStringList() << QByteArray("client\n#UDP fast-io\n")
+        << QByteArray("client\n#UDP fast-io\n");
+    QTest::newRow("NUL cuts the template")
+        << QStringLiteral("udp") << QStringList() << QByteArray("client\nverb 3\n\0garbage", 22)
+        << QByteArray("client\nverb 3\n");
+    QTest::newRow("three ports") << QStringLiteral(
+        "tcp") << QStringList { QStringLiteral("443"), QStringLiteral("80"), QStringLiteral("1194") }
                                  << QByteArray("client") << QByteArray("client");
 }
 
@@ -98,7 +104,9 @@ void tst_MakeOVPNFile::plainFile()
 void tst_MakeOVPNFile::stealthFile()
 {
     MakeOVPNFile writer;
-    ConfigServer c = record(QStringLiteral("stealth"), "client\n#tcp socket-flags TCP_NODELAY\n#stealth connect-timeout 10\n#udp fast-io\n");
+    ConfigServer c
+        = record(QStringLiteral("stealth"),
+                 "client\n#tcp socket-flags TCP_NODELAY\n#stealth connect-timeout 10\n#udp fast-io\n");
     c.ports = QStringList { QStringLiteral("9999") };
     c.localPort = 1194;
     QVERIFY(writer.makeStealthOvpn(c));
@@ -116,7 +124,8 @@ void tst_MakeOVPNFile::secondJobReplacesFirst()
     c.config = "short";
     QVERIFY(writer.makeOvpn(c));
     QCOMPARE(writer.fileName, path);
-    QCOMPARE(contents(path), "remote 10.0.0.1 1194 udp\r\n" + MakeOVPNFile::ignoreUnknownOptionLine() + "short" + tail());
+    QCOMPARE(contents(path),
+             "remote 10.0.0.1 1194 udp\r\n" + MakeOVPNFile::ignoreUnknownOptionLine() + "short" + tail());
 }
 
 void tst_MakeOVPNFile::emptyCertificate()
@@ -125,7 +134,8 @@ void tst_MakeOVPNFile::emptyCertificate()
     ConfigServer c = record(QStringLiteral("udp"), "client");
     c.cert.clear();
     QVERIFY(writer.makeOvpn(c));
-    QVERIFY(contents(writer.fileName).endsWith("client\r\n<cert>\r\n\r\n</cert>\r\n\r\n<key>\r\nKEY\r\n</key>\r\n"));
+    QVERIFY(contents(writer.fileName)
+                .endsWith("client\r\n<cert>\r\n\r\n</cert>\r\n\r\n<key>\r\nKEY\r\n</key>\r\n"));
 }
 
 void tst_MakeOVPNFile::refusesUnsafeValues_data()
@@ -133,7 +143,8 @@ void tst_MakeOVPNFile::refusesUnsafeValues_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("port");
     QTest::newRow("line break in host") << QStringLiteral("10.0.0.1\nup /tmp/x") << QStringLiteral("1194");
-    QTest::newRow("blank in host") << QStringLiteral("10.0.0.1 1194 udp\nscript-security") << QStringLiteral("1194");
+    QTest::newRow("blank in host") << QStringLiteral("10.0.0.1 1194 udp\nscript-security")
+                                   << QStringLiteral("1194");
     QTest::newRow("control character in host") << QStringLiteral("10.0.0.1\x01") << QStringLiteral("1194");
     QTest::newRow("empty host") << QString() << QStringLiteral("1194");
     QTest::newRow("line break in port") << QStringLiteral("10.0.0.1") << QStringLiteral("1194\nup /tmp/x");
@@ -183,8 +194,9 @@ void tst_MakeOVPNFile::fileIsPrivateAndRemoved()
         path = writer.fileName;
         const QFile::Permissions permissions = QFileInfo(path).permissions();
         QVERIFY(permissions & QFile::ReadOwner);
-        QCOMPARE(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
-                                | QFile::ExeOther),
+        QCOMPARE(permissions
+                     & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                        | QFile::WriteOther | QFile::ExeOther),
                  QFile::Permissions());
         // Between jobs the file stays, for OpenVPN to read.
         QVERIFY(QFile::exists(path));
@@ -197,8 +209,9 @@ void tst_MakeOVPNFile::openVpnSkipsWindowsDirectives()
 {
     MakeOVPNFile writer;
     QByteArray templ = "client\ndev null\nifconfig-noexec\nroute-noexec\n";
-    for (const char* directive : { "block-outside-dns", "register-dns", "ip-win32 dynamic", "tap-sleep 1", "dhcp-renew",
-                                         "dhcp-release", "dhcp-pre-release", "win-sys env", "show-net-up", "windows-driver wintun" })
+    for (const char* directive :
+         { "block-outside-dns", "register-dns", "ip-win32 dynamic", "tap-sleep 1", "dhcp-renew",
+           "dhcp-release", "dhcp-pre-release", "win-sys env", "show-net-up", "windows-driver wintun" })
         templ += QByteArray(directive) + '\n';
     ConfigServer c = record(QStringLiteral("udp"), templ);
     c.host = QStringLiteral("127.0.0.1");

@@ -34,19 +34,25 @@ struct Session
     // openDelayMs: how long after the launch the management port opens; negative: never.
     explicit Session(int openDelayMs = 0)
     {
-        socketPath = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/helper-%1.sock").arg(++counter);
+        socketPath = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"))
+            + QStringLiteral("/helper-%1.sock").arg(++counter);
         qputenv("VANTREL_HELPER_SOCKET", socketPath.toLocal8Bit());
         helper.listen(socketPath);
-        QObject::connect(&helper, &ScriptedHelper::launched, &helper, [this, openDelayMs](const ScriptedHelper::Launch& l) {
-            launch = l;
-            launchedPasswordFileMode = QFileInfo(l.passwordFile).permissions();
-            management.setPasswordFile(l.passwordFile);
-            if (openDelayMs >= 0)
-                QTimer::singleShot(openDelayMs, &helper, [this] { listening = management.listen(launch.port); });
-        });
-        QObject::connect(&connector, &OpenVPNConnectorQt::connected, &helper, [this] { events << QStringLiteral("connected"); });
-        QObject::connect(&connector, &OpenVPNConnectorQt::disconnected, &helper, [this] { events << QStringLiteral("disconnected"); });
-        QObject::connect(&connector, &OpenVPNConnectorQt::reconnecting, &helper, [this] { events << QStringLiteral("reconnecting"); });
+        QObject::connect(&helper, &ScriptedHelper::launched, &helper,
+                         [this, openDelayMs](const ScriptedHelper::Launch& l) {
+                             launch = l;
+                             launchedPasswordFileMode = QFileInfo(l.passwordFile).permissions();
+                             management.setPasswordFile(l.passwordFile);
+                             if (openDelayMs >= 0)
+                                 QTimer::singleShot(openDelayMs, &helper,
+                                                    [this] { listening = management.listen(launch.port); });
+                         });
+        QObject::connect(&connector, &OpenVPNConnectorQt::connected, &helper,
+                         [this] { events << QStringLiteral("connected"); });
+        QObject::connect(&connector, &OpenVPNConnectorQt::disconnected, &helper,
+                         [this] { events << QStringLiteral("disconnected"); });
+        QObject::connect(&connector, &OpenVPNConnectorQt::reconnecting, &helper,
+                         [this] { events << QStringLiteral("reconnecting"); });
         QObject::connect(&connector, &OpenVPNConnectorQt::stateChanged, &helper,
                          [this](const QString& s) { events << QStringLiteral("state:") + s; });
         QObject::connect(&connector, &OpenVPNConnectorQt::error, &helper,
@@ -57,9 +63,10 @@ struct Session
             else
                 events << QStringLiteral("log:") + line;
         });
-        QObject::connect(&connector, &OpenVPNConnectorQt::statisticsUpdated, &helper, [this](qulonglong in, qulonglong out) {
-            events << QStringLiteral("stats:%1,%2").arg(in).arg(out);
-        });
+        QObject::connect(&connector, &OpenVPNConnectorQt::statisticsUpdated, &helper,
+                         [this](qulonglong in, qulonglong out) {
+                             events << QStringLiteral("stats:%1,%2").arg(in).arg(out);
+                         });
         config.open();
         config.write("client\n");
         config.close();
@@ -71,11 +78,15 @@ struct Session
         connector.wait(20000);
     }
 
-    void start(const QString& user = QStringLiteral("alice"), const QString& password = QStringLiteral("secret-pw"))
+    void start(const QString& user = QStringLiteral("alice"),
+               const QString& password = QStringLiteral("secret-pw"))
     {
         connector.start(config.fileName(), user, password);
     }
-    bool waitReady() { return QTest::qWaitFor([this] { return management.received.size() >= 3; }, 10000); }
+    bool waitReady()
+    {
+        return QTest::qWaitFor([this] { return management.received.size() >= 3; }, 10000);
+    }
     // Sends lines and waits until the connector has handled all of them.
     bool sendAndSettle(const QByteArray& lines)
     {
@@ -140,8 +151,8 @@ void tst_OpenVPNConnector::launchAndManagementPassword()
     QCOMPARE(s.launch.configPath, s.config.fileName());
     QVERIFY(s.launch.port > 0);
     // The password file is the user's alone and holds what the client answered the prompt with.
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QVERIFY(s.launchedPasswordFileMode & QFile::ReadOwner);
     QCOMPARE(s.launchedPasswordFileMode & others, QFile::Permissions());
     QVERIFY(s.management.authenticated());
@@ -165,14 +176,18 @@ void tst_OpenVPNConnector::lineHandling_data()
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("connected") << QByteArray(">STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r\n")
+    QTest::newRow("connected") << QByteArray(
+        ">STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r\n")
                                << strings({ "state:CONNECTED", "connected" });
     QTest::newRow("state echoed in a log line counts once")
-        << QByteArray(">LOG:1700000000,,MANAGEMENT: >STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r\n"
-                      ">STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r\n")
-        << strings({ "log:>LOG:1700000000,,MANAGEMENT: >STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r",
-                         "state:CONNECTED", "connected" });
-    QTest::newRow("connect error") << QByteArray(">STATE:1700000000,CONNECTED,ERROR,10.8.0.2,1.2.3.4,1194,,\r\n")
+        << QByteArray(
+               ">LOG:1700000000,,MANAGEMENT: >STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r\n"
+               ">STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r\n")
+        << strings({ "log:>LOG:1700000000,,MANAGEMENT: "
+                     ">STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r",
+                     "state:CONNECTED", "connected" });
+    QTest::newRow("connect error") << QByteArray(
+        ">STATE:1700000000,CONNECTED,ERROR,10.8.0.2,1.2.3.4,1194,,\r\n")
                                    << strings({ "state:CONNECTED", "error:8" });
     QTest::newRow("connect error echoed in a log line")
         << QByteArray(">LOG:1,,MANAGEMENT: >STATE:1,CONNECTED,ERROR,,,,,\r\n")
@@ -180,8 +195,8 @@ void tst_OpenVPNConnector::lineHandling_data()
     QTest::newRow("reconnecting") << QByteArray(">STATE:1,RECONNECTING,ping-restart,,,,,\r\n")
                                   << strings({ "state:RECONNECTING", "reconnecting" });
     QTest::newRow("other state") << QByteArray(">STATE:1,WAIT,,,,,,\r\n") << strings({ "state:WAIT" });
-    QTest::newRow("state history line without prefix") << QByteArray("1700000000,CONNECTED,SUCCESS,,,,,\r\nEND\r\n")
-                                                        << QStringList();
+    QTest::newRow("state history line without prefix")
+        << QByteArray("1700000000,CONNECTED,SUCCESS,,,,,\r\nEND\r\n") << QStringList();
     QTest::newRow("auth failed") << QByteArray(">LOG:1,E,AUTH: Received control message: AUTH_FAILED\r\n")
                                  << strings({ "error:0" });
     QTest::newRow("auth failed in lower case is a plain log line")
@@ -191,19 +206,21 @@ void tst_OpenVPNConnector::lineHandling_data()
         << QByteArray(">LOG:1,,There are no TAP-Windows adapters on this system.\r\n"
                       ">LOG:2,,There are no TAP-Windows adapters on this system.\r\n")
         << strings({ "error:2" });
-    QTest::newRow("tun device cannot be opened (Linux)")
-        << QByteArray(">LOG:1,F,ERROR: Cannot open TUN/TAP dev /dev/net/tun: No such file or directory (errno=2)\r\n"
-                      ">FATAL:ERROR: Cannot open TUN/TAP dev /dev/net/tun: No such file or directory (errno=2)\r\n")
-        << strings({ "error:2" });
-    QTest::newRow("proxy authentication, twice")
-        << QByteArray(">LOG:1,,HTTP proxy: Proxy requires authentication\r\n>LOG:2,,Proxy requires authentication\r\n")
-        << strings({ "error:6" });
+    QTest::newRow("tun device cannot be opened (Linux)") << QByteArray(
+        ">LOG:1,F,ERROR: Cannot open TUN/TAP dev /dev/net/tun: No such file or directory (errno=2)\r\n"
+        ">FATAL:ERROR: Cannot open TUN/TAP dev /dev/net/tun: No such file or directory (errno=2)\r\n")
+                                                         << strings({ "error:2" });
+    QTest::newRow("proxy authentication, twice") << QByteArray(
+        ">LOG:1,,HTTP proxy: Proxy requires authentication\r\n>LOG:2,,Proxy requires authentication\r\n")
+                                                 << strings({ "error:6" });
     QTest::newRow("UDP write error (Windows text)")
         << QByteArray(">LOG:1,,write UDPv4: No buffer space available (WSAENOBUFS) (code=10055)\r\n")
-        << strings({ "error:7", "log:>LOG:1,,write UDPv4: No buffer space available (WSAENOBUFS) (code=10055)\r" });
+        << strings({ "error:7",
+                     "log:>LOG:1,,write UDPv4: No buffer space available (WSAENOBUFS) (code=10055)\r" });
     QTest::newRow("UDP write error, no route (Linux)")
         << QByteArray(">LOG:1,,write UDPv4 [EHOSTUNREACH]: No route to host (fd=5,code=113)\r\n")
-        << strings({ "error:7", "log:>LOG:1,,write UDPv4 [EHOSTUNREACH]: No route to host (fd=5,code=113)\r" });
+        << strings(
+               { "error:7", "log:>LOG:1,,write UDPv4 [EHOSTUNREACH]: No route to host (fd=5,code=113)\r" });
     QTest::newRow("UDP write error, no buffer space (Linux)")
         << QByteArray(">LOG:1,,write UDPv4: No buffer space available (fd=5,code=105)\r\n")
         << strings({ "error:7", "log:>LOG:1,,write UDPv4: No buffer space available (fd=5,code=105)\r" });
@@ -212,12 +229,13 @@ void tst_OpenVPNConnector::lineHandling_data()
         << QByteArray(">BYTECOUNT:5000000000,2147483648\r\n") << strings({ "stats:5000000000,2147483648" });
     QTest::newRow("byte count with one number") << QByteArray(">BYTECOUNT:1000\r\n") << QStringList();
     QTest::newRow("byte count with three numbers") << QByteArray(">BYTECOUNT:1,2,3\r\n") << QStringList();
-    QTest::newRow("byte count not a number") << QByteArray(">BYTECOUNT:abc,5\r\n") << strings({ "stats:0,5" });
+    QTest::newRow("byte count not a number")
+        << QByteArray(">BYTECOUNT:abc,5\r\n") << strings({ "stats:0,5" });
     QTest::newRow("server byte count is not ours") << QByteArray(">BYTECOUNT_CLI:1,2,3\r\n") << QStringList();
     QTest::newRow("byte count echoed in a log line")
         << QByteArray(">LOG:1,,x >BYTECOUNT:1,2\r\n") << strings({ "log:>LOG:1,,x >BYTECOUNT:1,2\r" });
-    QTest::newRow("other notifications") << QByteArray(">INFO:hello\r\n>HOLD:Waiting\r\nSUCCESS: done\r\n")
-                                         << QStringList();
+    QTest::newRow("other notifications")
+        << QByteArray(">INFO:hello\r\n>HOLD:Waiting\r\nSUCCESS: done\r\n") << QStringList();
     QTest::newRow("NUL cuts the line") << QByteArray(">LOG:1,,before", 15) + QByteArray("\0after\r\n", 8)
                                        << strings({ "log:>LOG:1,,before" });
 }
@@ -240,14 +258,17 @@ void tst_OpenVPNConnector::credentials_data()
     QTest::addColumn<QByteArray>("userAnswer");
     QTest::addColumn<QByteArray>("passwordAnswer");
 
-    QTest::newRow("plain") << QStringLiteral("alice") << QStringLiteral("secret") << QByteArray("username \"Auth\" \"alice\"")
+    QTest::newRow("plain") << QStringLiteral("alice") << QStringLiteral("secret")
+                           << QByteArray("username \"Auth\" \"alice\"")
                            << QByteArray("password \"Auth\" \"secret\"");
-    QTest::newRow("quote and backslash") << QStringLiteral("al\"ice") << QStringLiteral("pa\"ss\\word") << QByteArray("username \"Auth\" \"al\\\"ice\"")
+    QTest::newRow("quote and backslash") << QStringLiteral("al\"ice") << QStringLiteral("pa\"ss\\word")
+                                         << QByteArray("username \"Auth\" \"al\\\"ice\"")
                                          << QByteArray("password \"Auth\" \"pa\\\"ss\\\\word\"");
-    QTest::newRow("blank and non-ASCII") << QStringLiteral("a b") << QString::fromUtf8("p\xc3\xa4ss wort")
-                                         << QByteArray("username \"Auth\" \"a b\"")
-                                         << QByteArray("password \"Auth\" \"p\xc3\xa4ss wort\"");
-    QTest::newRow("empty") << QStringLiteral("") << QStringLiteral("") << QByteArray("username \"Auth\" \"\"") << QByteArray("password \"Auth\" \"\"");
+    QTest::newRow("blank and non-ASCII")
+        << QStringLiteral("a b") << QString::fromUtf8("p\xc3\xa4ss wort")
+        << QByteArray("username \"Auth\" \"a b\"") << QByteArray("password \"Auth\" \"p\xc3\xa4ss wort\"");
+    QTest::newRow("empty") << QStringLiteral("") << QStringLiteral("") << QByteArray("username \"Auth\" \"\"")
+                           << QByteArray("password \"Auth\" \"\"");
 }
 
 void tst_OpenVPNConnector::credentials()
@@ -288,9 +309,13 @@ void tst_OpenVPNConnector::lineBreakInCredentialIsRefused_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QByteArray>("prompt");
     QTest::newRow("LF in password") << QStringLiteral("alice") << QStringLiteral("pw\nsignal SIGTERM")
-                                    << QByteArray("SUCCESS: 'Auth' username entered, but not yet verified\r\n");
-    QTest::newRow("CR in password") << QStringLiteral("alice") << QStringLiteral("pw\r") << QByteArray("SUCCESS: 'Auth' username entered, but not yet verified\r\n");
-    QTest::newRow("LF in user") << QStringLiteral("al\nice") << QStringLiteral("pw") << QByteArray(">PASSWORD:Need 'Auth' username/password\r\n");
+                                    << QByteArray(
+                                           "SUCCESS: 'Auth' username entered, but not yet verified\r\n");
+    QTest::newRow("CR in password") << QStringLiteral("alice") << QStringLiteral("pw\r")
+                                    << QByteArray(
+                                           "SUCCESS: 'Auth' username entered, but not yet verified\r\n");
+    QTest::newRow("LF in user") << QStringLiteral("al\nice") << QStringLiteral("pw")
+                                << QByteArray(">PASSWORD:Need 'Auth' username/password\r\n");
 }
 
 void tst_OpenVPNConnector::lineBreakInCredentialIsRefused()
@@ -353,7 +378,8 @@ void tst_OpenVPNConnector::managementWithoutPasswordPrompt()
     s.management.setAskPassword(false);
     s.start();
     QVERIFY(s.waitReady());
-    QCOMPARE(s.management.received.mid(0, 3), (QList<QByteArray> { "state on all", "log on", "bytecount 1" }));
+    QCOMPARE(s.management.received.mid(0, 3),
+             (QList<QByteArray> { "state on all", "log on", "bytecount 1" }));
 }
 
 void tst_OpenVPNConnector::helperNotRunning()
@@ -447,9 +473,11 @@ void tst_OpenVPNConnector::secretsNeverInLogSignal()
     s.start(QStringLiteral("alice"), QStringLiteral("Pa55-secret"));
     QVERIFY(s.waitReady());
     const QByteArray managementPassword = s.management.passwordReceived();
-    QVERIFY(s.sendAndSettle(">LOG:1,D,MANAGEMENT: CMD 'password \"Auth\" Pa55-secret'\r\n>LOG:2,,echo " + managementPassword
-                            + "\r\n"));
-    QCOMPARE(s.events, (strings({ "log:>LOG:1,D,MANAGEMENT: CMD 'password \"Auth\" ***'\r", "log:>LOG:2,,echo ***\r" })));
+    QVERIFY(s.sendAndSettle(">LOG:1,D,MANAGEMENT: CMD 'password \"Auth\" Pa55-secret'\r\n>LOG:2,,echo "
+                            + managementPassword + "\r\n"));
+    QCOMPARE(
+        s.events,
+        (strings({ "log:>LOG:1,D,MANAGEMENT: CMD 'password \"Auth\" ***'\r", "log:>LOG:2,,echo ***\r" })));
 }
 
 QTEST_GUILESS_MAIN(tst_OpenVPNConnector)

@@ -87,13 +87,16 @@ void tst_RealConnection::initTestCase()
     QVERIFY2(pki_.generate(dir_.path() + QStringLiteral("/pki"), &error), qPrintable(error));
     QVERIFY2(helper_.start(dir_.path() + QStringLiteral("/helper"), &error), qPrintable(error));
     udpPort_ = LocalPorts::freePort();
-    QVERIFY2(udpServer_.start(pki_, dir_.path() + QStringLiteral("/udp"), QStringLiteral("udp"), udpPort_, kUser, kPassword, &error),
+    QVERIFY2(udpServer_.start(pki_, dir_.path() + QStringLiteral("/udp"), QStringLiteral("udp"), udpPort_,
+                              kUser, kPassword, &error),
              qPrintable(error));
     tcpPort_ = LocalPorts::freePort();
-    QVERIFY2(tcpServer_.start(pki_, dir_.path() + QStringLiteral("/tcp"), QStringLiteral("tcp"), tcpPort_, kUser, kPassword, &error),
+    QVERIFY2(tcpServer_.start(pki_, dir_.path() + QStringLiteral("/tcp"), QStringLiteral("tcp"), tcpPort_,
+                              kUser, kPassword, &error),
              qPrintable(error));
     tlsPort_ = LocalPorts::freePort();
-    QVERIFY2(stunnelServer_.start(pki_, dir_.path() + QStringLiteral("/tls"), tlsPort_, tcpPort_, &error), qPrintable(error));
+    QVERIFY2(stunnelServer_.start(pki_, dir_.path() + QStringLiteral("/tls"), tlsPort_, tcpPort_, &error),
+             qPrintable(error));
 }
 
 void tst_RealConnection::cleanupTestCase()
@@ -178,7 +181,8 @@ void tst_RealConnection::connectsAndDisconnects()
 
     connection.connectToServer(server(), kUser, kPassword, writer.fileName);
     QTRY_VERIFY_WITH_TIMEOUT(connected.count() == 1 || !errors.isEmpty(), 30000);
-    QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).value(0).toString() + QLatin1Char('\n') + helper_.journal()));
+    QVERIFY2(errors.isEmpty(),
+             qPrintable(errors.value(0).value(0).toString() + QLatin1Char('\n') + helper_.journal()));
     QCOMPARE(openVpnProcesses().size(), 1);
     if (proto == QLatin1String("stealth"))
         QCOMPARE(stunnelClients(stunnel).size(), 1);
@@ -189,7 +193,8 @@ void tst_RealConnection::connectsAndDisconnects()
 
     // Keep the management password of this run for the log check below.
     const QByteArray diagnostic = readFile(diagnosticLogPath());
-    const QRegularExpression passwordFile(QStringLiteral("--management 127\\.0\\.0\\.1 \\d+ \\\\\"([^\\\\\"]+)\\\\\""));
+    const QRegularExpression passwordFile(
+        QStringLiteral("--management 127\\.0\\.0\\.1 \\d+ \\\\\"([^\\\\\"]+)\\\\\""));
     QRegularExpressionMatchIterator matches = passwordFile.globalMatch(QString::fromUtf8(diagnostic));
     QString lastFile;
     while (matches.hasNext())

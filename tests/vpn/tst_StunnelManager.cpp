@@ -42,7 +42,8 @@ void tst_StunnelManager::configuration_data()
 {
     QTest::addColumn<QString>("sni");
     QTest::addColumn<QByteArray>("sniLine");
-    QTest::newRow("server name") << QStringLiteral("vpn.example.com") << QByteArray("sni = vpn.example.com\r\n");
+    QTest::newRow("server name") << QStringLiteral("vpn.example.com")
+                                 << QByteArray("sni = vpn.example.com\r\n");
     QTest::newRow("empty server name") << QString() << QByteArray("sni = \r\n");
 }
 
@@ -53,7 +54,8 @@ void tst_StunnelManager::configuration()
     StunnelManager manager;
     QVERIFY(manager.writeConfig(QStringLiteral("10.0.0.1"), 443, sni));
     QCOMPARE(contents(manager.configPath()),
-             "sslVersion = all\r\nsocket = l:TCP_NODELAY=1\r\nsocket = r:TCP_NODELAY=1\r\nforeground = yes\r\npid =\r\n"
+             "sslVersion = all\r\nsocket = l:TCP_NODELAY=1\r\nsocket = r:TCP_NODELAY=1\r\nforeground = "
+             "yes\r\npid =\r\n"
              "[openvpn]\r\nclient = yes\r\n"
                  + sniLine + "accept = 127.0.0.1:0\r\nconnect = 10.0.0.1:443\r\n");
 }
@@ -65,7 +67,8 @@ void tst_StunnelManager::refusesUnsafeValues_data()
     QTest::addColumn<QString>("sni");
     QTest::newRow("line break in host") << QStringLiteral("10.0.0.1\r\n[evil]") << 443 << QStringLiteral("a");
     QTest::newRow("blank in host") << QStringLiteral("10.0.0.1 x") << 443 << QStringLiteral("a");
-    QTest::newRow("line break in server name") << QStringLiteral("10.0.0.1") << 443 << QStringLiteral("a\nexec = /bin/sh");
+    QTest::newRow("line break in server name")
+        << QStringLiteral("10.0.0.1") << 443 << QStringLiteral("a\nexec = /bin/sh");
     QTest::newRow("blank in server name") << QStringLiteral("10.0.0.1") << 443 << QStringLiteral("a b");
     QTest::newRow("port 0") << QStringLiteral("10.0.0.1") << 0 << QStringLiteral("a");
     QTest::newRow("port 70000") << QStringLiteral("10.0.0.1") << 70000 << QStringLiteral("a");
