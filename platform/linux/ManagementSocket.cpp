@@ -150,7 +150,8 @@ ManagementSocket::PromptResult ManagementSocket::waitForPrompt(const QByteArray&
             bufferPos_ += at + prompt.size();
             return PromptResult::Answered;
         }
-        if (lineEnd >= 0)
+        // A line, or more text than any prompt, came first: no prompt is coming.
+        if (lineEnd >= 0 || pending.size() > kReadChunk)
             return PromptResult::NoPrompt;
         if (!fill())
             return PromptResult::Failed;

@@ -49,6 +49,7 @@ private slots:
     void cleanup();
     void connectsAndDisconnects_data();
     void connectsAndDisconnects();
+    void connectWhileConnected();
     void wrongPassword();
     void openVpnKilledFromOutside();
     void helperNotRunning();
@@ -215,6 +216,29 @@ void tst_RealConnection::connectsAndDisconnects()
     stunnel.stop();
     QVERIFY(stunnelClients(stunnel).isEmpty());
     QCOMPARE(connected.count(), 1);
+}
+
+// A second connect while connected ends the running OpenVPN first (SIGTERM, disconnected), then
+// connects again; one OpenVPN at a time.
+void tst_RealConnection::connectWhileConnected()
+{
+    MakeOVPNFile writer;
+    QVERIFY(writeConfig(QStringLiteral("udp"), &writer, nullptr));
+    Connection connection;
+    QSignalSpy connected(&connection, &Connection::connected);
+    QSignalSpy disconnected(&connection, &Connection::disconnected);
+    QSignalSpy errors(&connection, &Connection::error);
+    connection.connectToServer(server(), kUser, kPassword, writer.fileName);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 30000);
+    const qint64 first = openVpnProcesses().value(0).pid;
+    connection.connectToServer(server(), kUser, kPassword, writer.fileName);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, 30000);
+    QCOMPARE(disconnected.count(), 1);
+    QVERIFY(errors.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(openVpnProcesses().size(), 1, 10000);
+    QVERIFY(openVpnProcesses().first().pid != first);
+    connection.disconnectFromServer(true);
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 2, 15000);
 }
 
 void tst_RealConnection::wrongPassword()
