@@ -96,6 +96,7 @@ void tst_RealConnection::initTestCase()
                               kUser, kPassword, &error),
              qPrintable(error));
     tlsPort_ = LocalPorts::freePort();
+    qputenv("VANTREL_STUNNEL_PORT", QByteArray::number(LocalPorts::freePort()));
     QVERIFY2(stunnelServer_.start(pki_, dir_.path() + QStringLiteral("/tls"), tlsPort_, tcpPort_, &error),
              qPrintable(error));
 }

@@ -1,6 +1,7 @@
 // The stunnel wrapper: the configuration it writes, refused values, and that stop() really ends
 // Debian's stunnel (started in the foreground from the program folder's link).
 
+#include "support/LocalPorts.h"
 #include "support/ProcessTable.h"
 
 #include "vpn/StunnelManager.h"
@@ -28,6 +29,8 @@ class tst_StunnelManager : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void defaultLocalPort();
     void configuration_data();
     void configuration();
     void refusesUnsafeValues_data();
@@ -36,7 +39,28 @@ private slots:
     void secondStartEndsFirst();
     void stopWithoutStart();
     void folderRemovedWithManager();
+
+private:
+    int port_ = 0;
 };
+
+void tst_StunnelManager::initTestCase()
+{
+    port_ = LocalPorts::freePort();
+    QVERIFY(port_ > 0);
+    qputenv("VANTREL_STUNNEL_PORT", QByteArray::number(port_));
+}
+
+void tst_StunnelManager::defaultLocalPort()
+{
+    const QByteArray chosen = qgetenv("VANTREL_STUNNEL_PORT");
+    qunsetenv("VANTREL_STUNNEL_PORT");
+    StunnelManager manager;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+    manager.start(QStringLiteral("bad host"), 443, QString());
+    QCOMPARE(manager.localPort(), 1194);
+    qputenv("VANTREL_STUNNEL_PORT", chosen);
+}
 
 void tst_StunnelManager::configuration_data()
 {
@@ -92,8 +116,9 @@ void tst_StunnelManager::startRunsAndStopEnds()
 {
     StunnelManager manager;
     manager.start(QStringLiteral("127.0.0.1"), 9, QStringLiteral("vpn.example.com"));
-    QCOMPARE(manager.localPort(), 1194);
-    QVERIFY(contents(manager.configPath()).contains("accept = 127.0.0.1:1194\r\n"));
+    QCOMPARE(manager.localPort(), port_);
+    QVERIFY(
+        contents(manager.configPath()).contains("accept = 127.0.0.1:" + QByteArray::number(port_) + "\r\n"));
     // It stays in the foreground, as this process's child.
     QTRY_COMPARE(stunnelsOf(manager).size(), 1);
     QCOMPARE(stunnelsOf(manager).first().parentPid, QCoreApplication::applicationPid());
