@@ -32,8 +32,8 @@ bool Application::start(bool hidden)
 {
     qDebug().noquote() << QString(64, QLatin1Char('-'));
     qDebug() << QString(applicationName() + QLatin1Char(' ') + applicationVersion()
-        + QStringLiteral(" started. Build date: ") + QLatin1String(__DATE__) + QStringLiteral(", ")
-        + QLatin1String(__TIME__));
+                        + QStringLiteral(" started. Build date: ") + QLatin1String(__DATE__)
+                        + QStringLiteral(", ") + QLatin1String(__TIME__));
     if (!isOnlyInstance())
         return false;
     mainWindow_ = new MainWindow(nullptr);

@@ -24,7 +24,7 @@ LocalSettings::LocalSettings()
     : QObject(nullptr)
 {
     settings_ = new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Drovik"),
-        QStringLiteral("Vantrel"));
+                              QStringLiteral("Vantrel"));
     // The file holds secrets: it exists with owner-only access before the first value is written,
     // and the atomic rewrites of QSettings keep the mode of the file they replace.
     if (!PrivateFile::ensure(settings_->fileName()))

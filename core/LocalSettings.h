@@ -34,6 +34,7 @@ public:
     QString fileName() const;
 
 private:
+    friend class TestLocalSettings; // constructs fresh stores to check the start-up reset
     LocalSettings();
     void write(const QString& key, const QVariant& value);
     void sync();

@@ -16,14 +16,15 @@ MessageBoxRunner& runner()
 
 void relabel(QMessageBox& box)
 {
-    const struct {
+    const struct
+    {
         QMessageBox::StandardButton button;
         const char* text;
     } labels[] = {
-        {QMessageBox::Ok, QT_TRANSLATE_NOOP("QObject", "Ok")},
-        {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QObject", "Cancel")},
-        {QMessageBox::No, QT_TRANSLATE_NOOP("QObject", "No")},
-        {QMessageBox::Yes, QT_TRANSLATE_NOOP("QObject", "Yes")},
+        { QMessageBox::Ok, QT_TRANSLATE_NOOP("QObject", "Ok") },
+        { QMessageBox::Cancel, QT_TRANSLATE_NOOP("QObject", "Cancel") },
+        { QMessageBox::No, QT_TRANSLATE_NOOP("QObject", "No") },
+        { QMessageBox::Yes, QT_TRANSLATE_NOOP("QObject", "Yes") },
     };
     for (const auto& label : labels) {
         if (QAbstractButton* button = box.button(label.button))
@@ -32,7 +33,8 @@ void relabel(QMessageBox& box)
 }
 
 QMessageBox::StandardButton run(QWidget* parent, const QString& title, const QString& text,
-    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton, const QString& iconPath)
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton, const QString& iconPath)
 {
     QMessageBox box(parent);
     box.setWindowTitle(title);
@@ -43,8 +45,8 @@ QMessageBox::StandardButton run(QWidget* parent, const QString& title, const QSt
         box.setIcon(QMessageBox::NoIcon);
     else
         box.setIconPixmap(QPixmap(iconPath).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    box.setStyleSheet(QStringLiteral(
-        "QMessageBox { background-color: #fafafa;}QMessageBox QLabel { font: 14px \"Arial\"; color: #4a4a4a; }"));
+    box.setStyleSheet(QStringLiteral("QMessageBox { background-color: #fafafa;}QMessageBox QLabel { font: "
+                                     "14px \"Arial\"; color: #4a4a4a; }"));
     box.setText(text);
     // Keeps short messages from producing a narrow box.
     auto* widthKeeper = new QSpacerItem(150, 0, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
@@ -60,9 +62,11 @@ QMessageBox::StandardButton run(QWidget* parent, const QString& title, const QSt
 } // namespace
 
 QMessageBox::StandardButton showQuestionMessage(QWidget* parent, const QString& title, const QString& text,
-    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton)
 {
-    return run(parent, title, text, buttons, defaultButton, QStringLiteral(":/resources/question-sign-in-circles.svg"));
+    return run(parent, title, text, buttons, defaultButton,
+               QStringLiteral(":/resources/question-sign-in-circles.svg"));
 }
 
 void showInformationMessage(QWidget* parent, const QString& title, const QString& text)
@@ -72,7 +76,8 @@ void showInformationMessage(QWidget* parent, const QString& title, const QString
 
 void showWarningMessage(QWidget* parent, const QString& title, const QString& text)
 {
-    run(parent, title, text, QMessageBox::Ok, QMessageBox::Ok, QStringLiteral(":/resources/attention-sign-in-circles.svg"));
+    run(parent, title, text, QMessageBox::Ok, QMessageBox::Ok,
+        QStringLiteral(":/resources/attention-sign-in-circles.svg"));
 }
 
 void setMessageBoxRunner(MessageBoxRunner runner)

@@ -7,7 +7,8 @@ class QWidget;
 
 // Question, information and warning boxes in the application's look. Each runs modally.
 QMessageBox::StandardButton showQuestionMessage(QWidget* parent, const QString& title, const QString& text,
-    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton);
 void showInformationMessage(QWidget* parent, const QString& title, const QString& text);
 void showWarningMessage(QWidget* parent, const QString& title, const QString& text);
 

@@ -2,8 +2,7 @@
 
 ReachabilityQt::ReachabilityQt(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 void ReachabilityQt::customEvent(QEvent* event)
 {

@@ -20,16 +20,15 @@ public:
             : QEvent(kWifiStatusEvent)
             , code(code)
             , ssid(ssid)
-        {
-        }
+        { }
         int code;
         QString ssid;
     };
 
     explicit ReachabilityQt(QObject* parent = nullptr);
 
-    void start() {}
-    void stop() {}
+    void start() { }
+    void stop() { }
     bool checkNow() { return true; }
     QString currentSsid() const { return QString(); }
 

@@ -16,5 +16,5 @@ ServerIdentif serverIdentifFromString(const QString& text)
     const QStringList parts = text.split(kSeparator, Qt::KeepEmptyParts);
     if (parts.size() < 2)
         return {};
-    return {parts.at(0), parts.at(1)};
+    return { parts.at(0), parts.at(1) };
 }

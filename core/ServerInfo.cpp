@@ -64,8 +64,18 @@ ServerInfo::ServerInfo(const QString& record)
 QString ServerInfo::toString() const
 {
     // The 13 fields in order; joining them substitutes every value once, so a "%" in a value stays.
-    const QStringList fields = {field(name), field(flag), field(title), field(ip),
-        favorite ? QStringLiteral("1") : QStringLiteral("0"), field(user), field(password), ports(tcpPorts),
-        ports(udpPorts), QString::number(protocol), QString::number(sslPort), QString::number(type), field(sni)};
+    const QStringList fields = { field(name),
+                                 field(flag),
+                                 field(title),
+                                 field(ip),
+                                 favorite ? QStringLiteral("1") : QStringLiteral("0"),
+                                 field(user),
+                                 field(password),
+                                 ports(tcpPorts),
+                                 ports(udpPorts),
+                                 QString::number(protocol),
+                                 QString::number(sslPort),
+                                 QString::number(type),
+                                 field(sni) };
     return fields.join(kFieldSeparator);
 }

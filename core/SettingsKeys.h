@@ -29,8 +29,26 @@ inline const QString language = QStringLiteral("language");
 inline const QString vpnLogin = QStringLiteral("vpnLogin");
 
 // All keys in table order.
-inline const QStringList all = {autoConnectOnStart, launchOnStart, login, password, advProtocol,
-    lastLocationId, rememberUser, cachedServers, cachedConfig, cachedCertif, cachedKeys, cachedUsers,
-    favoriteServersTcp, favoriteServersUdp, favoriteServersSsl, killConnect, flag, iPv6LeakProtect,
-    allowLocalDevices, changeTimezone, language, vpnLogin};
+inline const QStringList all = { autoConnectOnStart,
+                                 launchOnStart,
+                                 login,
+                                 password,
+                                 advProtocol,
+                                 lastLocationId,
+                                 rememberUser,
+                                 cachedServers,
+                                 cachedConfig,
+                                 cachedCertif,
+                                 cachedKeys,
+                                 cachedUsers,
+                                 favoriteServersTcp,
+                                 favoriteServersUdp,
+                                 favoriteServersSsl,
+                                 killConnect,
+                                 flag,
+                                 iPv6LeakProtect,
+                                 allowLocalDevices,
+                                 changeTimezone,
+                                 language,
+                                 vpnLogin };
 } // namespace settingsKeys

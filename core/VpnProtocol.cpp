@@ -5,10 +5,10 @@
 namespace {
 
 const VpnProtocol kTable[] = {
-    {5, QStringLiteral("tcp"), QT_TRANSLATE_NOOP("VpnProtocol", "OpenVPN TCP (safer)")},
-    {4, QStringLiteral("udp"), QT_TRANSLATE_NOOP("VpnProtocol", "OpenVPN UDP (faster)")},
-    {6, QStringLiteral("stealth"), QT_TRANSLATE_NOOP("VpnProtocol", "Imitation HTTPS")},
-    {-1, QString(), nullptr},
+    { 5, QStringLiteral("tcp"), QT_TRANSLATE_NOOP("VpnProtocol", "OpenVPN TCP (safer)") },
+    { 4, QStringLiteral("udp"), QT_TRANSLATE_NOOP("VpnProtocol", "OpenVPN UDP (faster)") },
+    { 6, QStringLiteral("stealth"), QT_TRANSLATE_NOOP("VpnProtocol", "Imitation HTTPS") },
+    { -1, QString(), nullptr },
 };
 
 template<typename Match>

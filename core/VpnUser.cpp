@@ -4,5 +4,4 @@ VpnUser::VpnUser(const QString& login, const QString& password, const QDateTime&
     : login_(login)
     , password_(password)
     , expire_(expire)
-{
-}
+{ }

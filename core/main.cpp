@@ -10,9 +10,9 @@ int main(int argc, char* argv[])
     Application app(argc, argv);
     if (!QSslSocket::supportsSsl()) {
         QMessageBox::critical(nullptr, QStringLiteral("Error"),
-            QStringLiteral("SSL libs not found! Link the version %1 library")
-                .arg(QSslSocket::sslLibraryBuildVersionString()),
-            QMessageBox::Ok);
+                              QStringLiteral("SSL libs not found! Link the version %1 library")
+                                  .arg(QSslSocket::sslLibraryBuildVersionString()),
+                              QMessageBox::Ok);
         return 0;
     }
     qInstallMessageHandler(messageHandler);

@@ -8,6 +8,9 @@ LoginWindow::LoginWindow(QWidget* parent)
     : QWidget(parent)
 {
     ui.setupUi(this);
+    // The page itself holds the focus while shown, so that activating the window does not hand it
+    // to the first field; it takes no part in the Tab chain.
+    setFocusPolicy(Qt::ClickFocus);
     connect(ui.pbSignIn, &QPushButton::clicked, this, &LoginWindow::onSignIn);
     connect(ui.edLogin, &QLineEdit::returnPressed, this, &LoginWindow::onEnterLoginPressed);
     connect(ui.edLogin, &QLineEdit::selectionChanged, this, &LoginWindow::onLoginSelectionChanged);
@@ -28,7 +31,8 @@ void LoginWindow::clear()
 void LoginWindow::onSignIn()
 {
     if (ui.edLogin->text().isEmpty() || ui.edPassword->text().isEmpty()) {
-        showInformationMessage(this, QStringLiteral("Vantrel"), tr("You must enter username and password to sign in."));
+        showInformationMessage(this, QStringLiteral("Vantrel"),
+                               tr("You must enter username and password to sign in."));
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -51,6 +55,7 @@ void LoginWindow::showEvent(QShowEvent* event)
     // Neither field shows a cursor until the user clicks one, so both placeholders stay readable.
     ui.edLogin->clearFocus();
     ui.edPassword->clearFocus();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void LoginWindow::changeEvent(QEvent* event)

@@ -21,7 +21,7 @@ private slots:
     void onSignIn();
     void onEnterLoginPressed();
     void onEnterPasswordPressed();
-    void onLoginSelectionChanged() {}
+    void onLoginSelectionChanged() { }
 
 protected:
     void showEvent(QShowEvent* event) override;

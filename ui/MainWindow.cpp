@@ -26,7 +26,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     setWindowIcon(QIcon(QStringLiteral(":/resources/vrl.png")));
     setWindowTitle(QStringLiteral("Vantrel"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint
-        | Qt::WindowCloseButtonHint);
+                   | Qt::WindowCloseButtonHint);
 
     initTray();
     initWindows();

@@ -65,7 +65,8 @@ void SystemTray::setStateActions(bool connect, bool reconnect, bool disconnect)
 void SystemTray::setDisconnected(bool balloon)
 {
     if (balloon)
-        trayIcon_->showMessage(kProduct, tr("Your connection is not secured now!"), QSystemTrayIcon::Information, 10000);
+        trayIcon_->showMessage(kProduct, tr("Your connection is not secured now!"),
+                               QSystemTrayIcon::Information, 10000);
     connectAction_->setText(tr("Connect %1").arg(location_));
     setStateActions(true, false, false);
     trayIcon_->setIcon(QIcon(kIconDisconnected));
@@ -81,7 +82,7 @@ void SystemTray::setConnected(bool balloon)
 {
     if (balloon)
         trayIcon_->showMessage(kProduct, tr("Your connection is encrypted and secured now!"),
-            QSystemTrayIcon::Information, 2000);
+                               QSystemTrayIcon::Information, 2000);
     connectAction_->setText(tr("Connected to %1").arg(location_));
     setStateActions(false, true, true);
     trayIcon_->setIcon(QIcon(kIconConnected));

@@ -21,7 +21,7 @@ public:
     void setLocation(const QString& name);
     void setActionsEnabled(bool enabled);
     void retranslate();
-    void hide() {}
+    void hide() { }
 
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
     QMenu* menu() const { return menu_; }
@@ -40,8 +40,8 @@ signals:
 
 private slots:
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
-    void menuAboutToHide() {}
-    void menuAboutToShow() {}
+    void menuAboutToHide() { }
+    void menuAboutToShow() { }
 
 private:
     void init();

@@ -33,7 +33,8 @@ QString runtimeFolder()
 
 QString baseName(const QString& id)
 {
-    const QByteArray hash = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    const QByteArray hash
+        = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return QStringLiteral("single-") + QString::fromLatin1(hash);
 }
 

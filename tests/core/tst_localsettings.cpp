@@ -1,0 +1,261 @@
+#include "core/LocalSettings.h"
+#include "core/SettingsKeys.h"
+#include "platform/DataProtection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestLocalSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void firstStartResets();
+    void rememberedUserKeepsEverything();
+    void forgottenUserResetsAllButThree();
+    void flagBits_data();
+    void flagBits();
+    void passwordIsStoredProtected();
+    void plainPasswordReadsAsItself();
+    void cachedKeysProtectedAsAWhole();
+    void anotherUsersKeyReadsTheStoredText();
+    void storeAndKeyAreOwnerOnly();
+    void listsWithOnlyAnEmptyText();
+    void tamperedValueDoesNotUnprotect();
+
+private:
+    std::unique_ptr<LocalSettings> fresh() { return std::unique_ptr<LocalSettings>(new LocalSettings); }
+    QString rawValue(const QString& key)
+    {
+        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Drovik"),
+                      QStringLiteral("Vantrel"));
+        return raw.value(key).toString();
+    }
+    QByteArray fileBytes()
+    {
+        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Drovik"),
+                      QStringLiteral("Vantrel"));
+        QFile file(raw.fileName());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+};
+
+void TestLocalSettings::init()
+{
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Drovik"),
+                  QStringLiteral("Vantrel"));
+    raw.clear();
+    raw.sync();
+}
+
+void TestLocalSettings::firstStartResets()
+{
+    auto store = fresh();
+    QCOMPARE(store->value(settingsKeys::flag).toInt(), 1);
+    QCOMPARE(store->value(settingsKeys::iPv6LeakProtect).toBool(), true);
+    QCOMPARE(store->value(settingsKeys::advProtocol).toString(), QStringLiteral("tcp"));
+    QCOMPARE(store->value(settingsKeys::rememberUser).toBool(), false);
+    QVERIFY(!store->value(settingsKeys::language).isValid());
+    QVERIFY(!store->value(settingsKeys::cachedConfig).isValid());
+    QVERIFY(!store->value(settingsKeys::cachedKeys).isValid());
+    QVERIFY(store->flagBit0());
+}
+
+void TestLocalSettings::rememberedUserKeepsEverything()
+{
+    {
+        auto store = fresh();
+        store->setValue(settingsKeys::login, QStringLiteral("alice"));
+        store->setValue(settingsKeys::password, QStringLiteral("pw"));
+        store->setValue(settingsKeys::killConnect, true);
+        store->setValue(settingsKeys::advProtocol, QStringLiteral("udp"));
+        store->setValue(settingsKeys::flag, 6);
+        store->setValue(settingsKeys::rememberUser, true);
+    }
+    auto store = fresh();
+    QCOMPARE(store->value(settingsKeys::login).toString(), QStringLiteral("alice"));
+    QCOMPARE(store->value(settingsKeys::password).toString(), QStringLiteral("pw"));
+    QCOMPARE(store->value(settingsKeys::killConnect).toBool(), true);
+    QCOMPARE(store->value(settingsKeys::advProtocol).toString(), QStringLiteral("udp"));
+    QCOMPARE(store->value(settingsKeys::flag).toInt(), 6);
+}
+
+void TestLocalSettings::forgottenUserResetsAllButThree()
+{
+    {
+        auto store = fresh();
+        store->setValue(settingsKeys::login, QStringLiteral("alice"));
+        store->setValue(settingsKeys::cachedConfig, QByteArray("client\n"));
+        store->setValue(settingsKeys::cachedKeys, QByteArray("KEY"));
+        store->setValue(settingsKeys::language, QStringLiteral("de"));
+        store->setValue(settingsKeys::allowLocalDevices, true);
+    }
+    auto store = fresh();
+    QCOMPARE(store->value(settingsKeys::login).toString(), QString());
+    QCOMPARE(store->value(settingsKeys::allowLocalDevices).toBool(), false);
+    QCOMPARE(store->value(settingsKeys::cachedConfig).toByteArray(), QByteArray("client\n"));
+    QCOMPARE(store->value(settingsKeys::cachedKeys).toByteArray(), QByteArray("KEY"));
+    QCOMPARE(store->value(settingsKeys::language).toString(), QStringLiteral("de"));
+}
+
+void TestLocalSettings::flagBits_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("clear bit of 7") << QVariant(7) << false << 6;
+    QTest::newRow("set bit of missing") << QVariant() << true << 1;
+    QTest::newRow("set bit of 6") << QVariant(6) << true << 7;
+    QTest::newRow("clear bit of missing") << QVariant() << false << 0;
+}
+
+void TestLocalSettings::flagBits()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, on);
+    auto store = fresh();
+    {
+        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Drovik"),
+                      QStringLiteral("Vantrel"));
+        if (stored.isValid())
+            raw.setValue(settingsKeys::flag, stored);
+        else
+            raw.remove(settingsKeys::flag);
+    }
+    QCOMPARE(store->flagBit0(), stored.isValid() && (stored.toInt() & 1));
+    store->setFlagBit0(on);
+    QTEST(store->value(settingsKeys::flag).toInt(), "expected");
+    QCOMPARE(store->flagBit0(), on);
+}
+
+void TestLocalSettings::passwordIsStoredProtected()
+{
+    auto store = fresh();
+    store->setValue(settingsKeys::password, QStringLiteral("s3cr3t-pässword"));
+    QCOMPARE(store->value(settingsKeys::password).toString(), QStringLiteral("s3cr3t-pässword"));
+    const QString stored = rawValue(settingsKeys::password);
+    QVERIFY(!stored.contains(QStringLiteral("s3cr3t")));
+    QVERIFY(fileBytes().contains(stored.toLatin1()));
+    QVERIFY(!fileBytes().contains("s3cr3t"));
+    for (const QChar c : { QLatin1Char('|'), QLatin1Char(';'), QLatin1Char('.'), QLatin1Char(':') })
+        QVERIFY(!stored.contains(c));
+    // A fresh nonce per value: the same password never gives the same text.
+    QVERIFY(LocalSettings::protectPassword(QStringLiteral("x"))
+            != LocalSettings::protectPassword(QStringLiteral("x")));
+    QCOMPARE(LocalSettings::protectPassword(QString()), QString());
+    QCOMPARE(LocalSettings::unprotectPassword(QString()), QString());
+}
+
+void TestLocalSettings::plainPasswordReadsAsItself()
+{
+    auto store = fresh();
+    for (const QString& plain :
+         { QStringLiteral("hunter2"), QStringLiteral("QUJDRA=="), QStringLiteral("a|b;c.d:e") }) {
+        {
+            QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Drovik"),
+                          QStringLiteral("Vantrel"));
+            raw.setValue(settingsKeys::password, plain);
+        }
+        QCOMPARE(store->value(settingsKeys::password).toString(), plain);
+        QCOMPARE(LocalSettings::unprotectPassword(plain), plain);
+    }
+    // ... and it is protected at its next write.
+    store->setValue(settingsKeys::password, store->value(settingsKeys::password));
+    QVERIFY(rawValue(settingsKeys::password) != QStringLiteral("a|b;c.d:e"));
+}
+
+void TestLocalSettings::cachedKeysProtectedAsAWhole()
+{
+    auto store = fresh();
+    const QByteArray keys("vpn1||-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBg\n-----END PRIVATE KEY-----\n");
+    store->setValue(settingsKeys::cachedKeys, keys);
+    QCOMPARE(store->value(settingsKeys::cachedKeys).toByteArray(), keys);
+    QVERIFY(fileBytes().contains("cachedKeys="));
+    QVERIFY(!fileBytes().contains("PRIVATE KEY"));
+    QVERIFY(!fileBytes().contains("MIIEvQIBADANBg"));
+
+    {
+        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Drovik"),
+                      QStringLiteral("Vantrel"));
+        raw.setValue(settingsKeys::cachedKeys, QByteArray("plain bytes from before"));
+    }
+    QCOMPARE(store->value(settingsKeys::cachedKeys).toByteArray(), QByteArray("plain bytes from before"));
+
+    store->setValue(settingsKeys::cachedKeys, QByteArray());
+    QCOMPARE(store->value(settingsKeys::cachedKeys).toByteArray(), QByteArray());
+}
+
+void TestLocalSettings::anotherUsersKeyReadsTheStoredText()
+{
+    auto store = fresh();
+    store->setValue(settingsKeys::password, QStringLiteral("only-mine"));
+    store->setValue(settingsKeys::cachedKeys, QByteArray("KEYDATA"));
+    const QString storedPassword = rawValue(settingsKeys::password);
+
+    // The same file read by a user whose protection key differs.
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir otherUser;
+    qputenv("XDG_CONFIG_HOME", otherUser.path().toUtf8());
+    const QString password = store->value(settingsKeys::password).toString();
+    const QByteArray keys = store->value(settingsKeys::cachedKeys).toByteArray();
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+
+    QCOMPARE(password, storedPassword);
+    QVERIFY(password != QStringLiteral("only-mine"));
+    QVERIFY(keys != QByteArray("KEYDATA"));
+    QCOMPARE(store->value(settingsKeys::password).toString(), QStringLiteral("only-mine"));
+}
+
+void TestLocalSettings::storeAndKeyAreOwnerOnly()
+{
+    auto store = fresh();
+    store->setValue(settingsKeys::password, QStringLiteral("pw"));
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther
+        | QFile::ExeGroup | QFile::ExeOther;
+    const QFile::Permissions storeMode = QFile::permissions(store->fileName());
+    QVERIFY((storeMode & ownerOnly) == ownerOnly);
+    QVERIFY(!(storeMode & others));
+    const QString keyPath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Drovik/Vantrel.key");
+    QVERIFY(QFile::exists(keyPath));
+    QVERIFY(!(QFile::permissions(keyPath) & others));
+    QCOMPARE(QFileInfo(keyPath).size(), qint64(32));
+}
+
+void TestLocalSettings::listsWithOnlyAnEmptyText()
+{
+    auto store = fresh();
+    QVERIFY(LocalSettings::toStringList(store->value(settingsKeys::cachedServers)).isEmpty());
+    QVERIFY(LocalSettings::toStringList(store->value(settingsKeys::favoriteServersTcp)).isEmpty());
+    store->setValue(settingsKeys::favoriteServersUdp, QStringList { QStringLiteral("vpn1::Germany") });
+    QCOMPARE(LocalSettings::toStringList(store->value(settingsKeys::favoriteServersUdp)),
+             QStringList { QStringLiteral("vpn1::Germany") });
+    store->setValue(settingsKeys::favoriteServersUdp, QStringList());
+    QVERIFY(LocalSettings::toStringList(store->value(settingsKeys::favoriteServersUdp)).isEmpty());
+    const QStringList two { QStringLiteral("a"), QString() };
+    store->setValue(settingsKeys::favoriteServersSsl, two);
+    QCOMPARE(LocalSettings::toStringList(store->value(settingsKeys::favoriteServersSsl)), two);
+}
+
+void TestLocalSettings::tamperedValueDoesNotUnprotect()
+{
+    const auto sealed = DataProtection::protect("secret");
+    QVERIFY(sealed);
+    QCOMPARE(*DataProtection::unprotect(*sealed), QByteArray("secret"));
+    for (int i = 0; i < sealed->size(); i += 7) {
+        QByteArray bad = *sealed;
+        bad[i] = char(bad[i] ^ 0x01);
+        QVERIFY2(!DataProtection::unprotect(bad), qPrintable(QString::number(i)));
+    }
+    QVERIFY(!DataProtection::unprotect(sealed->left(sealed->size() - 1)));
+    QVERIFY(!DataProtection::unprotect(QByteArray()));
+}
+
+QTEST_GUILESS_MAIN(TestLocalSettings)
+#include "tst_localsettings.moc"

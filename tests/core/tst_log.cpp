@@ -1,0 +1,128 @@
+#include "core/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtTest>
+
+class TestLog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void diagnosticLineFormat_data();
+    void diagnosticLineFormat();
+    void connectionLineFormat();
+    void handlerCreatesFolderAndAppends();
+    void concurrentLinesStayWhole();
+    void connectionLogAppends();
+};
+
+void TestLog::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Drovik"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
+}
+
+void TestLog::diagnosticLineFormat_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("line");
+    const QString stamp = QStringLiteral("[16.12.2026 13:05:00.007] ");
+    QTest::newRow("debug") << int(QtDebugMsg) << stamp + QStringLiteral("DBG Try wake up!\n");
+    QTest::newRow("warning") << int(QtWarningMsg) << stamp + QStringLiteral("WRN Try wake up!\n");
+    QTest::newRow("critical") << int(QtCriticalMsg) << stamp + QStringLiteral("CRT Try wake up!\n");
+    QTest::newRow("fatal") << int(QtFatalMsg) << stamp + QStringLiteral("FTL Try wake up!\n");
+    QTest::newRow("info has no level") << int(QtInfoMsg) << stamp + QStringLiteral(" Try wake up!\n");
+}
+
+void TestLog::diagnosticLineFormat()
+{
+    QFETCH(int, type);
+    const QDateTime when(QDate(2026, 12, 16), QTime(13, 5, 0, 7));
+    QTEST(diagnosticLogLine(QtMsgType(type), QStringLiteral("Try wake up!"), when), "line");
+}
+
+void TestLog::connectionLineFormat()
+{
+    QCOMPARE(connectionLogLine(QStringLiteral("Do connect to OpenVPN"), QTime(9, 4, 5)),
+             QStringLiteral("[09:04:05] Do connect to OpenVPN\n"));
+}
+
+void TestLog::handlerCreatesFolderAndAppends()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+    QDir(folder).removeRecursively();
+    QVERIFY(!QDir(folder).exists());
+    qInstallMessageHandler(messageHandler);
+    qDebug() << "first" << QStringLiteral("quoted");
+    qInfo() << "second";
+    qInstallMessageHandler(nullptr);
+
+    QCOMPARE(diagnosticLogPath(), folder + QStringLiteral("/log.txt"));
+    QFile file(diagnosticLogPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(QRegularExpression(
+                QStringLiteral(
+                    "^\\[\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] DBG first \"quoted\"$"))
+                .match(QString::fromUtf8(lines.at(0)))
+                .hasMatch());
+    QVERIFY(lines.at(1).endsWith("]  second"));
+    QVERIFY(lines.at(2).isEmpty());
+}
+
+void TestLog::concurrentLinesStayWhole()
+{
+    QFile::remove(diagnosticLogPath());
+    qInstallMessageHandler(messageHandler);
+    const int perThread = 200;
+    QList<QThread*> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads << QThread::create([t] {
+            for (int i = 0; i < perThread; ++i)
+                qDebug().noquote()
+                    << QStringLiteral("thread%1 line%2 %3").arg(t).arg(i).arg(QString(50, QLatin1Char('x')));
+        });
+        threads.last()->start();
+    }
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    qInstallMessageHandler(nullptr);
+    QFile file(diagnosticLogPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    int count = 0;
+    const QRegularExpression whole(QStringLiteral("^\\[[^]]+\\] DBG thread\\d line\\d+ x{50}$"));
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QVERIFY2(whole.match(QString::fromUtf8(line)).hasMatch(), line.constData());
+        ++count;
+    }
+    QCOMPARE(count, 4 * perThread);
+}
+
+void TestLog::connectionLogAppends()
+{
+    QCOMPARE(connectionLogPath(), QCoreApplication::applicationDirPath() + QStringLiteral("/log.txt"));
+    QFile::remove(connectionLogPath());
+    writeLog(QStringLiteral("Do connect to OpenVPN"));
+    writeLog(QStringLiteral("second"));
+    QFile file(connectionLogPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] Do connect to OpenVPN$"))
+                .match(QString::fromUtf8(lines.at(0)))
+                .hasMatch());
+    QVERIFY(lines.at(1).endsWith("] second"));
+    QFile::remove(connectionLogPath());
+}
+
+QTEST_GUILESS_MAIN(TestLog)
+#include "tst_log.moc"
