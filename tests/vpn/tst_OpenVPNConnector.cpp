@@ -41,11 +41,16 @@ struct Session
         QObject::connect(&helper, &ScriptedHelper::launched, &helper,
                          [this, openDelayMs](const ScriptedHelper::Launch& l) {
                              launch = l;
+                             if (++launches > 1) {
+                                 const bool ask = management->askPassword();
+                                 management = std::make_unique<ScriptedManagementServer>();
+                                 management->setAskPassword(ask);
+                             }
                              launchedPasswordFileMode = QFileInfo(l.passwordFile).permissions();
-                             management.setPasswordFile(l.passwordFile);
+                             management->setPasswordFile(l.passwordFile);
                              if (openDelayMs >= 0)
                                  QTimer::singleShot(openDelayMs, &helper,
-                                                    [this] { listening = management.listen(launch.port); });
+                                                    [this] { listening = management->listen(launch.port); });
                          });
         QObject::connect(&connector, &OpenVPNConnectorQt::connected, &helper,
                          [this] { events << QStringLiteral("connected"); });
@@ -74,7 +79,7 @@ struct Session
     ~Session()
     {
         connector.stop();
-        management.closeClient();
+        management->closeClient();
         connector.wait(20000);
     }
 
@@ -85,13 +90,13 @@ struct Session
     }
     bool waitReady()
     {
-        return QTest::qWaitFor([this] { return management.received.size() >= 3; }, 10000);
+        return QTest::qWaitFor([this] { return management->received.size() >= 3; }, 10000);
     }
     // Sends lines and waits until the connector has handled all of them.
     bool sendAndSettle(const QByteArray& lines)
     {
         const int before = sentinels;
-        management.send(lines + ">LOG:sentinel\r\n");
+        management->send(lines + ">LOG:sentinel\r\n");
         return QTest::qWaitFor([&] { return sentinels > before; }, 10000);
     }
 
@@ -99,7 +104,9 @@ struct Session
     QString socketPath;
     QTemporaryFile config;
     ScriptedHelper helper;
-    ScriptedManagementServer management;
+    // A fresh scripted interface for every launch, as every run starts a new OpenVPN.
+    std::unique_ptr<ScriptedManagementServer> management = std::make_unique<ScriptedManagementServer>();
+    int launches = 0;
     OpenVPNConnectorQt connector;
     ScriptedHelper::Launch launch;
     QFile::Permissions launchedPasswordFileMode;
@@ -134,6 +141,7 @@ private slots:
     void stopSendsSigterm();
     void stopBeforeManagementConnection();
     void restartAfterStop();
+    void onceReportsPerRun();
     void lostManagementConnection();
     void secretsNeverInLogSignal();
 };
@@ -155,20 +163,20 @@ void tst_OpenVPNConnector::launchAndManagementPassword()
         | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QVERIFY(s.launchedPasswordFileMode & QFile::ReadOwner);
     QCOMPARE(s.launchedPasswordFileMode & others, QFile::Permissions());
-    QVERIFY(s.management.authenticated());
-    QVERIFY(s.management.passwordReceived().size() >= 32);
-    QCOMPARE(s.management.received.mid(0, 3),
+    QVERIFY(s.management->authenticated());
+    QVERIFY(s.management->passwordReceived().size() >= 32);
+    QCOMPARE(s.management->received.mid(0, 3),
              (QList<QByteArray> { "state on all", "log on", "bytecount 1" }));
     // A fresh password per run.
-    const QByteArray first = s.management.passwordReceived();
+    const QByteArray first = s.management->passwordReceived();
     s.connector.stop();
-    s.management.closeClient();
+    s.management->closeClient();
     QVERIFY(s.connector.wait(10000));
     QVERIFY(!QFile::exists(s.launch.passwordFile));
     Session t;
     t.start();
     QVERIFY(t.waitReady());
-    QVERIFY(t.management.passwordReceived() != first);
+    QVERIFY(t.management->passwordReceived() != first);
 }
 
 void tst_OpenVPNConnector::lineHandling_data()
@@ -280,12 +288,12 @@ void tst_OpenVPNConnector::credentials()
     Session s;
     s.start(user, password);
     QVERIFY(s.waitReady());
-    s.management.send(">PASSWORD:Need 'Auth' username/password\r\n");
-    QTRY_COMPARE(s.management.received.size(), 4);
-    QCOMPARE(s.management.received.at(3), userAnswer);
-    s.management.send("SUCCESS: 'Auth' username entered, but not yet verified\r\n");
-    QTRY_COMPARE(s.management.received.size(), 5);
-    QCOMPARE(s.management.received.at(4), passwordAnswer);
+    s.management->send(">PASSWORD:Need 'Auth' username/password\r\n");
+    QTRY_COMPARE(s.management->received.size(), 4);
+    QCOMPARE(s.management->received.at(3), userAnswer);
+    s.management->send("SUCCESS: 'Auth' username entered, but not yet verified\r\n");
+    QTRY_COMPARE(s.management->received.size(), 5);
+    QCOMPARE(s.management->received.at(4), passwordAnswer);
     QVERIFY(s.sendAndSettle(QByteArray()));
     QCOMPARE(s.events, QStringList());
 }
@@ -295,12 +303,12 @@ void tst_OpenVPNConnector::credentialPromptInLowerCase()
     Session s;
     s.start();
     QVERIFY(s.waitReady());
-    s.management.send(">password:need 'auth' username/password\r\n");
-    QTRY_COMPARE(s.management.received.size(), 4);
-    QCOMPARE(s.management.received.at(3), QByteArray("username \"Auth\" \"alice\""));
+    s.management->send(">password:need 'auth' username/password\r\n");
+    QTRY_COMPARE(s.management->received.size(), 4);
+    QCOMPARE(s.management->received.at(3), QByteArray("username \"Auth\" \"alice\""));
     // The prompt text inside a log line is not a prompt.
     QVERIFY(s.sendAndSettle(">LOG:1,,MANAGEMENT: >PASSWORD:Need 'Auth' username/password\r\n"));
-    QCOMPARE(s.management.received.size(), 4);
+    QCOMPARE(s.management->received.size(), 4);
 }
 
 void tst_OpenVPNConnector::lineBreakInCredentialIsRefused_data()
@@ -326,12 +334,12 @@ void tst_OpenVPNConnector::lineBreakInCredentialIsRefused()
     Session s;
     s.start(user, password);
     QVERIFY(s.waitReady());
-    s.management.send(prompt);
+    s.management->send(prompt);
     // Not sent; reported as a credential error, and OpenVPN is told to end instead of waiting.
     QTRY_VERIFY(s.events.contains(QStringLiteral("error:0")));
-    QTRY_COMPARE(s.management.received.size(), 4);
-    QCOMPARE(s.management.received.at(3), QByteArray("signal SIGTERM"));
-    s.management.closeClient();
+    QTRY_COMPARE(s.management->received.size(), 4);
+    QCOMPARE(s.management->received.at(3), QByteArray("signal SIGTERM"));
+    s.management->closeClient();
     QTRY_VERIFY(s.events.contains(QStringLiteral("disconnected")));
     QCOMPARE(s.events.count(QStringLiteral("error:0")), 1);
 }
@@ -375,10 +383,10 @@ void tst_OpenVPNConnector::managementPortNeverOpens()
 void tst_OpenVPNConnector::managementWithoutPasswordPrompt()
 {
     Session s;
-    s.management.setAskPassword(false);
+    s.management->setAskPassword(false);
     s.start();
     QVERIFY(s.waitReady());
-    QCOMPARE(s.management.received.mid(0, 3),
+    QCOMPARE(s.management->received.mid(0, 3),
              (QList<QByteArray> { "state on all", "log on", "bytecount 1" }));
 }
 
@@ -421,10 +429,10 @@ void tst_OpenVPNConnector::stopSendsSigterm()
     QVERIFY(s.waitReady());
     QVERIFY(s.sendAndSettle(">STATE:1,CONNECTED,SUCCESS,,,,,\r\n"));
     s.connector.stop();
-    QTRY_COMPARE(s.management.received.size(), 4);
-    QCOMPARE(s.management.received.at(3), QByteArray("signal SIGTERM"));
+    QTRY_COMPARE(s.management->received.size(), 4);
+    QCOMPARE(s.management->received.at(3), QByteArray("signal SIGTERM"));
     // OpenVPN ends and closes the interface.
-    s.management.closeClient();
+    s.management->closeClient();
     QTRY_COMPARE(s.events, (strings({ "state:CONNECTED", "connected", "disconnected" })));
 }
 
@@ -435,8 +443,8 @@ void tst_OpenVPNConnector::stopBeforeManagementConnection()
     QTRY_COMPARE(s.helper.requests.size(), 1);
     s.connector.stop();
     // The run still finds OpenVPN once it listens and tells it to end, so none is left waiting.
-    QTRY_VERIFY_WITH_TIMEOUT(s.management.received.contains("signal SIGTERM"), 10000);
-    s.management.closeClient();
+    QTRY_VERIFY_WITH_TIMEOUT(s.management->received.contains("signal SIGTERM"), 10000);
+    s.management->closeClient();
     QVERIFY(s.connector.wait(10000));
     QTRY_COMPARE(s.events, strings({ "disconnected" }));
 }
@@ -447,8 +455,8 @@ void tst_OpenVPNConnector::restartAfterStop()
     s.start();
     QVERIFY(s.waitReady());
     s.connector.stop();
-    QTRY_VERIFY(s.management.received.contains("signal SIGTERM"));
-    s.management.closeClient();
+    QTRY_VERIFY(s.management->received.contains("signal SIGTERM"));
+    s.management->closeClient();
     QTRY_COMPARE(s.events, strings({ "disconnected" }));
     QVERIFY(s.connector.wait(5000));
     // A new run asks the helper again, on a new port with a new password.
@@ -458,12 +466,31 @@ void tst_OpenVPNConnector::restartAfterStop()
     QTRY_VERIFY(s.launch.port != firstPort);
 }
 
+// The once-only reports start afresh with every run.
+void tst_OpenVPNConnector::onceReportsPerRun()
+{
+    Session s;
+    const QByteArray tap = ">LOG:1,,There are no TAP-Windows adapters on this system.\r\n";
+    for (int run = 1; run <= 2; ++run) {
+        if (run == 2) {
+            s.connector.stop();
+            s.management->closeClient();
+            QVERIFY(s.connector.wait(10000));
+        }
+        s.start();
+        QTRY_COMPARE(s.launches, run);
+        QVERIFY(s.waitReady());
+        QVERIFY(s.sendAndSettle(tap + tap));
+        QCOMPARE(s.events.count(QStringLiteral("error:2")), run);
+    }
+}
+
 void tst_OpenVPNConnector::lostManagementConnection()
 {
     Session s;
     s.start();
     QVERIFY(s.waitReady());
-    s.management.closeClient();
+    s.management->closeClient();
     QTRY_COMPARE(s.events, strings({ "disconnected" }));
 }
 
@@ -472,7 +499,7 @@ void tst_OpenVPNConnector::secretsNeverInLogSignal()
     Session s;
     s.start(QStringLiteral("alice"), QStringLiteral("Pa55-secret"));
     QVERIFY(s.waitReady());
-    const QByteArray managementPassword = s.management.passwordReceived();
+    const QByteArray managementPassword = s.management->passwordReceived();
     QVERIFY(s.sendAndSettle(">LOG:1,D,MANAGEMENT: CMD 'password \"Auth\" Pa55-secret'\r\n>LOG:2,,echo "
                             + managementPassword + "\r\n"));
     QCOMPARE(
