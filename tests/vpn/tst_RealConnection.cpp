@@ -88,9 +88,12 @@ void tst_RealConnection::initTestCase()
     QVERIFY2(pki_.generate(dir_.path() + QStringLiteral("/pki"), &error), qPrintable(error));
     QVERIFY2(helper_.start(dir_.path() + QStringLiteral("/helper"), &error), qPrintable(error));
     udpPort_ = LocalPorts::freePort();
-    QVERIFY2(udpServer_.start(pki_, dir_.path() + QStringLiteral("/udp"), QStringLiteral("udp"), udpPort_,
-                              kUser, kPassword, &error),
-             qPrintable(error));
+    if (!udpServer_.start(pki_, dir_.path() + QStringLiteral("/udp"), QStringLiteral("udp"), udpPort_, kUser,
+                          kPassword, &error)) {
+        if (error.contains(QLatin1String("Cannot open TUN/TAP dev")))
+            QSKIP("OpenVPN's server cannot open a tun device here (no CAP_NET_ADMIN?)");
+        QFAIL(qPrintable(error));
+    }
     tcpPort_ = LocalPorts::freePort();
     QVERIFY2(tcpServer_.start(pki_, dir_.path() + QStringLiteral("/tcp"), QStringLiteral("tcp"), tcpPort_,
                               kUser, kPassword, &error),
