@@ -109,21 +109,39 @@ void tst_Connection::noConfigurationFile_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("host");
-    QTest::newRow("refused by the writer") << QString() << QStringLiteral("10.0.0.1");
-    QTest::newRow("missing") << QStringLiteral("/nonexistent/vantrel.ovpn") << QStringLiteral("10.0.0.1");
-    QTest::newRow("unsafe host") << QStringLiteral("*") << QStringLiteral("10.0.0.1\nup x");
+    QTest::addColumn<QString>("sni");
+    QTest::addColumn<int>("sslPort");
+    QTest::addColumn<QString>("port");
+    const QString ip = QStringLiteral("10.0.0.1");
+    const QString sni = QStringLiteral("vpn.example.com");
+    const QString port = QStringLiteral("1194");
+    QTest::newRow("refused by the writer") << QString() << ip << sni << 443 << port;
+    QTest::newRow("missing") << QStringLiteral("/nonexistent/vantrel.ovpn") << ip << sni << 443 << port;
+    QTest::newRow("unsafe host") << QStringLiteral("*") << QStringLiteral("10.0.0.1\nup x") << sni << 443
+                                 << port;
+    QTest::newRow("unsafe server name")
+        << QStringLiteral("*") << ip << QStringLiteral("a\n[x]") << 443 << port;
+    QTest::newRow("TLS port out of range") << QStringLiteral("*") << ip << sni << 70000 << port;
+    QTest::newRow("unsafe port") << QStringLiteral("*") << ip << sni << 443
+                                 << QStringLiteral("1194 tcp\nup x");
 }
 
 void tst_Connection::noConfigurationFile()
 {
     QFETCH(QString, path);
     QFETCH(QString, host);
+    QFETCH(QString, sni);
+    QFETCH(int, sslPort);
+    QFETCH(QString, port);
     QTemporaryFile config;
     QVERIFY(config.open());
     if (path == QLatin1String("*"))
         path = config.fileName();
     ServerInfo server;
     server.ip = host;
+    server.sni = sni;
+    server.sslPort = sslPort;
+    server.udpPorts = QStringList { port };
     Connection connection;
     QSignalSpy errors(&connection, &Connection::error);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Invalid server address")));
