@@ -1,0 +1,178 @@
+#include "platform/ManagementSocket.h"
+
+#include <QByteArray>
+#include <QDebug>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const char kLoopback[] = "127.0.0.1";
+const int kReadChunk = 4096;
+
+struct AddrInfoList
+{
+    addrinfo* head = nullptr;
+    ~AddrInfoList()
+    {
+        if (head)
+            freeaddrinfo(head);
+    }
+};
+
+} // namespace
+
+ManagementSocket::~ManagementSocket()
+{
+    close();
+}
+
+int ManagementSocket::findFreePort()
+{
+    addrinfo hints {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    AddrInfoList list;
+    if (getaddrinfo(kLoopback, nullptr, &hints, &list.head) != 0 || !list.head)
+        return -1;
+    const int fd
+        = socket(list.head->ai_family, list.head->ai_socktype | SOCK_CLOEXEC, list.head->ai_protocol);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;
+    address.sin_addr = reinterpret_cast<sockaddr_in*>(list.head->ai_addr)->sin_addr;
+    int port = -1;
+    socklen_t length = sizeof(address);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+        && getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+ManagementSocket::ConnectResult ManagementSocket::connectTo(int port)
+{
+    close();
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    AddrInfoList list;
+    const QByteArray service = QByteArray::number(port);
+    const int status = getaddrinfo(kLoopback, service.constData(), &hints, &list.head);
+    if (status != 0) {
+        qWarning() << "getaddrinfo failed with error" << status;
+        return ConnectResult::ResolveFailed;
+    }
+    for (addrinfo* entry = list.head; entry; entry = entry->ai_next) {
+        const int fd = socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC, entry->ai_protocol);
+        if (fd < 0)
+            return ConnectResult::SocketFailed;
+        int rc;
+        do {
+            rc = ::connect(fd, entry->ai_addr, entry->ai_addrlen);
+        } while (rc != 0 && errno == EINTR);
+        if (rc == 0) {
+            fd_ = fd;
+            buffer_.clear();
+            bufferPos_ = 0;
+            return ConnectResult::Connected;
+        }
+        ::close(fd);
+    }
+    return ConnectResult::Refused;
+}
+
+void ManagementSocket::close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    buffer_.clear();
+    bufferPos_ = 0;
+}
+
+bool ManagementSocket::sendAll(const QByteArray& data)
+{
+    if (fd_ < 0)
+        return false;
+    const char* next = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t sent = ::send(fd_, next, static_cast<size_t>(left), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        next += sent;
+        left -= sent;
+    }
+    return true;
+}
+
+// Appends what the next receive brings to the buffer; false when the peer closed or it failed.
+bool ManagementSocket::fill()
+{
+    if (fd_ < 0)
+        return false;
+    if (bufferPos_ > 0) {
+        buffer_.remove(0, bufferPos_);
+        bufferPos_ = 0;
+    }
+    char chunk[kReadChunk];
+    ssize_t received;
+    do {
+        received = ::recv(fd_, chunk, sizeof(chunk), 0);
+    } while (received < 0 && errno == EINTR);
+    if (received <= 0)
+        return false;
+    buffer_.append(chunk, static_cast<int>(received));
+    return true;
+}
+
+ManagementSocket::PromptResult ManagementSocket::waitForPrompt(const QByteArray& prompt)
+{
+    for (;;) {
+        const QByteArray pending
+            = QByteArray::fromRawData(buffer_.constData() + bufferPos_, buffer_.size() - bufferPos_);
+        const int at = pending.indexOf(prompt);
+        const int lineEnd = pending.indexOf('\n');
+        if (at >= 0 && (lineEnd < 0 || lineEnd > at)) {
+            bufferPos_ += at + prompt.size();
+            return PromptResult::Answered;
+        }
+        // A line, or more text than any prompt, came first: no prompt is coming.
+        if (lineEnd >= 0 || pending.size() > kReadChunk)
+            return PromptResult::NoPrompt;
+        if (!fill())
+            return PromptResult::Failed;
+    }
+}
+
+bool ManagementSocket::readLine(QByteArray* line, int maxLength)
+{
+    line->clear();
+    for (;;) {
+        const int end = buffer_.indexOf('\n', bufferPos_);
+        const int available = (end < 0 ? buffer_.size() : end) - bufferPos_;
+        const int room = maxLength - line->size();
+        if (room > 0)
+            line->append(buffer_.constData() + bufferPos_, qMin(room, available));
+        if (end >= 0) {
+            bufferPos_ = end + 1;
+            return true;
+        }
+        bufferPos_ = buffer_.size();
+        if (!fill())
+            return false;
+    }
+}

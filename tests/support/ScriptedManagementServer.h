@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+// A scripted OpenVPN management interface on 127.0.0.1: asks for the management password the way
+// OpenVPN does ("ENTER PASSWORD:" without a line break) and checks it against the password file,
+// then records every command line the client sends; the test sends notification lines with send().
+class ScriptedManagementServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ScriptedManagementServer(QObject* parent = nullptr);
+
+    bool listen(int port);
+    // The file whose first line is the expected password.
+    void setPasswordFile(const QString& path) { passwordFile_ = path; }
+    // Do not ask for a password at all (a management interface started without one).
+    void setAskPassword(bool ask) { askPassword_ = ask; }
+    bool askPassword() const { return askPassword_; }
+
+    void send(const QByteArray& bytes);
+    void closeClient();
+
+    bool hasClient() const { return client_ != nullptr; }
+    bool authenticated() const { return authenticated_; }
+    QByteArray passwordReceived() const { return passwordReceived_; }
+    // Command lines after the password, without their line ends.
+    QList<QByteArray> received;
+    bool clientClosed = false;
+
+private:
+    void onConnection();
+    void onReadyRead();
+
+    QTcpServer server_;
+    QTcpSocket* client_ = nullptr;
+    QString passwordFile_;
+    bool askPassword_ = true;
+    bool authenticated_ = false;
+    QByteArray passwordReceived_;
+    QByteArray pending_;
+};

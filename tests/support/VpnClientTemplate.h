@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+
+// An OpenVPN client template of the kind the service delivers, for the local test servers: lines for
+// one transport commented as "#udp ", "#tcp " and "#stealth ", no tunnel device ("dev null") and no
+// address or route changes on this host, credentials asked through the management interface, and a
+// few Windows-only directives that the configuration writer must make OpenVPN on Linux skip. It has
+// no management-hold: the client never releases a hold.
+namespace VpnClientTemplate {
+QByteArray make(const QByteArray& caPem);
+}

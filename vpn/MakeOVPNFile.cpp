@@ -1,0 +1,108 @@
+#include "vpn/MakeOVPNFile.h"
+
+#include "vpn/SafeConfigValue.h"
+
+#include <QDebug>
+
+namespace {
+
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+
+// The template as text: its bytes up to the first NUL, read as UTF-8.
+QString templateText(const QByteArray& config)
+{
+    const int nul = config.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? config : config.left(nul));
+}
+
+// Switches on the template lines that start with "#<code> ".
+void enableLines(QString& text, const QString& code)
+{
+    text.replace(QStringLiteral("\n#%1 ").arg(code), QStringLiteral("\n"), Qt::CaseSensitive);
+}
+
+} // namespace
+
+MakeOVPNFile::MakeOVPNFile() = default;
+
+QByteArray MakeOVPNFile::ignoreUnknownOptionLine()
+{
+    return QByteArrayLiteral("ignore-unknown-option block-outside-dns register-dns ip-win32 tap-sleep "
+                             "dhcp-renew dhcp-release dhcp-pre-release win-sys service show-net-up "
+                             "allow-nonadmin windows-driver pause-exit show-adapters show-valid-subnets "
+                             "ncp-disable")
+        + kLineEnd;
+}
+
+bool MakeOVPNFile::openEmpty()
+{
+    ok = false;
+    if (!file.open()) {
+        fileName = file.fileName();
+        return false;
+    }
+    file.resize(0);
+    return true;
+}
+
+// A server whose values would add lines of their own: no file is handed on, and what an earlier
+// job wrote is emptied, so OpenVPN cannot start with another server's configuration.
+bool MakeOVPNFile::refuse()
+{
+    qWarning() << "MakeOVPNFile: refused a server address or port that is not a plain value";
+    if (file.isOpen())
+        file.close();
+    fileName.clear();
+    return false;
+}
+
+bool MakeOVPNFile::makeOvpn(const ConfigServer& config)
+{
+    ok = false;
+    bool safe = SafeConfigValue::isHost(config.host) && SafeConfigValue::isServerName(config.proto);
+    for (const QString& port : config.ports)
+        safe = safe && SafeConfigValue::isPort(port);
+    if (!safe)
+        return refuse();
+    if (!openEmpty())
+        return false;
+    for (const QString& port : config.ports)
+        file.write(QStringLiteral("remote %1 %2 %3").arg(config.host, port, config.proto).toLocal8Bit()
+                   + kLineEnd);
+    file.write(ignoreUnknownOptionLine());
+    QString text = templateText(config.config);
+    enableLines(text, config.proto);
+    finish(config, text.toLocal8Bit());
+    return true;
+}
+
+bool MakeOVPNFile::makeStealthOvpn(const ConfigServer& config)
+{
+    ok = false;
+    if (!SafeConfigValue::isPort(config.localPort))
+        return refuse();
+    if (!openEmpty())
+        return false;
+    file.write("proto tcp");
+    file.write(QStringLiteral("\r\nremote 127.0.0.1 %1\r\n").arg(config.localPort).toLocal8Bit());
+    file.write(ignoreUnknownOptionLine());
+    QString text = templateText(config.config);
+    enableLines(text, QStringLiteral("tcp"));
+    enableLines(text, QStringLiteral("stealth"));
+    finish(config, text.toLocal8Bit());
+    return true;
+}
+
+void MakeOVPNFile::finish(const ConfigServer& config, QByteArray templateBytes)
+{
+    file.write(templateBytes);
+    file.write(kLineEnd + "<cert>" + kLineEnd);
+    file.write(config.cert);
+    file.write(kLineEnd + "</cert>" + kLineEnd);
+    file.write(kLineEnd + "<key>" + kLineEnd);
+    file.write(config.key);
+    file.write(kLineEnd + "</key>" + kLineEnd);
+    file.close();
+    ok = true;
+    fileName = file.fileName();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/HelperChannel.h"
+#include "platform/ManagementSocket.h"
+#include "vpn/FirewallOptions.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+class QTemporaryFile;
+
+// Runs one OpenVPN connection on its own thread: has the helper start OpenVPN with the management
+// interface on a free loopback port, drives that interface and reports by (queued) signals. It also
+// carries the helper's firewall and time-zone requests, which the connect screen sends from the GUI
+// thread.
+class OpenVPNConnectorQt : public QThread
+{
+    Q_OBJECT
+public:
+    explicit OpenVPNConnectorQt(QObject* parent = nullptr);
+    ~OpenVPNConnectorQt() override;
+
+    void start(const QString& configPath, const QString& user, const QString& password);
+    void stop();
+
+    // Helper requests; each blocks the calling thread until the exchange ends.
+    bool connectToPipeAndRunOpenVPN();
+    bool runViaHelperWithResult(const QString& commandLine, quint32* value);
+    bool enableFirewall(const QString& allowedAddresses, const FirewallOptions* options);
+    bool updateFirewall(const QString& allowedAddresses, const FirewallOptions* options);
+    bool disableFirewall();
+    bool firewallSupported();
+    bool timezonechangeSupported();
+    bool changeTimezone(bool restore, const QString& timezoneIANA);
+    bool helperCommand6();
+
+    // The command line that starts OpenVPN for this run.
+    QString openVpnCommandLine() const;
+    // A credential answer for the management interface; empty when the value holds a CR or LF.
+    static QByteArray credentialAnswer(const QByteArray& kind, const QString& value);
+
+    int currentState() const { return state; }
+
+signals:
+    void connected();
+    void disconnected();
+    void reconnecting();
+    void stateChanged(QString state);
+    void error(int err);
+    void log(QString logStr);
+    void statisticsUpdated(qulonglong bytesIn, qulonglong bytesOut);
+
+protected:
+    void run() override;
+
+private:
+    enum class Attempt { Connected, Retry, Failed, Lost };
+
+    bool helperRequest(const QByteArray& record, quint8* result, quint32* value,
+                       HelperChannel::Result* outcome, int* systemError);
+    bool makeManagementPassword();
+    Attempt connectManagement(int* failedAttempts);
+    bool authenticateManagement();
+    bool send(const QByteArray& data);
+    void handleLine(const QByteArray& raw);
+    void handleLogLine(const QString& line);
+    void handleStateLine(const QString& line);
+    void handleByteCount(const QString& line);
+    void answerCredential(const QByteArray& kind, const QString& value);
+    QString withoutSecrets(QString line) const;
+    void closeManagement();
+    void endOpenVpnBeforeManagement();
+
+    std::atomic<int> state { 0 };
+    QString configPath;
+    QString user;
+    QString password;
+    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> mgmtConnected { false };
+    int port = 0;
+    ManagementSocket managementSocket;
+    QMutex socketMutex;
+
+    // Per run: the management interface's password and the file OpenVPN reads it from.
+    QByteArray managementPassword;
+    std::unique_ptr<QTemporaryFile> managementPasswordFile;
+    bool reportedTap = false;
+    bool reportedProxy = false;
+    bool refusedCredentials = false;
+};
