@@ -8,7 +8,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config
 qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5 libqt5svg5-dev
 libssl-dev openssl
 openvpn stunnel4 iputils-ping iproute2 procps
-xvfb xauth x11-apps
+xvfb xauth x11-apps libglib2.0-bin
 fonts-liberation fonts-noto-core fonts-noto-cjk"
 
 # Country flags: npm's flag-icons package (MIT licence), rendered to PNG by the build.
