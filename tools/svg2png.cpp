@@ -41,7 +41,8 @@ int main(int argc, char* argv[])
         // Clip to the drawing's own box: shapes beyond it must not spill into the margins.
         QSizeF box = renderer.viewBoxF().size();
         box.scale(image.size(), Qt::KeepAspectRatio);
-        painter.setClipRect(QRectF(QPointF((image.width() - box.width()) / 2, (image.height() - box.height()) / 2), box));
+        painter.setClipRect(
+            QRectF(QPointF((image.width() - box.width()) / 2, (image.height() - box.height()) / 2), box));
     }
     renderer.render(&painter);
     painter.end();

@@ -278,7 +278,7 @@ Trennen und beenden?</translation>
     </message>
     <message>
         <source>IPv4, IPv6, DNS4, DNS6 leaks protection</source>
-        <translation>Schutz vor IPv4-, IPv6-, DNS4- und DNS6-Lecks</translation>
+        <translation>Leckschutz für IPv4, IPv6, DNS4, DNS6</translation>
     </message>
     <message>
         <source>Allow access to local devices</source>

@@ -278,7 +278,7 @@ Disconnect and logout?</source>
     </message>
     <message>
         <source>IPv4, IPv6, DNS4, DNS6 leaks protection</source>
-        <translation>Protección contra fugas IPv4, IPv6, DNS4, DNS6</translation>
+        <translation>Evita fugas de IPv4, IPv6, DNS4, DNS6</translation>
     </message>
     <message>
         <source>Allow access to local devices</source>

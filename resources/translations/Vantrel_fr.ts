@@ -278,7 +278,7 @@ Déconnecter et quitter ?</translation>
     </message>
     <message>
         <source>IPv4, IPv6, DNS4, DNS6 leaks protection</source>
-        <translation>Protection contre les fuites IPv4, IPv6, DNS4, DNS6</translation>
+        <translation>Anti-fuites IPv4, IPv6, DNS4, DNS6</translation>
     </message>
     <message>
         <source>Allow access to local devices</source>

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>VPN subscription expires: %1</source>
-        <translation>VPNサブスクリプションの有効期限: %1</translation>
+        <translation>VPNの有効期限: %1</translation>
     </message>
     <message>
         <source>Renew on site</source>
@@ -72,7 +72,7 @@
     </message>
     <message>
         <source>VPN subscription expires: %1</source>
-        <translation>VPNサブスクリプションの有効期限: %1</translation>
+        <translation>VPNの有効期限: %1</translation>
     </message>
     <message>
         <source>Renew on site</source>

@@ -278,7 +278,7 @@ Rozłączyć i zakończyć?</translation>
     </message>
     <message>
         <source>IPv4, IPv6, DNS4, DNS6 leaks protection</source>
-        <translation>Ochrona przed wyciekami IPv4, IPv6, DNS4, DNS6</translation>
+        <translation>Bez wycieków IPv4, IPv6, DNS4, DNS6</translation>
     </message>
     <message>
         <source>Allow access to local devices</source>

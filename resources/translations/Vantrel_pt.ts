@@ -278,7 +278,7 @@ Desconectar e sair?</translation>
     </message>
     <message>
         <source>IPv4, IPv6, DNS4, DNS6 leaks protection</source>
-        <translation>Proteção contra vazamentos IPv4, IPv6, DNS4, DNS6</translation>
+        <translation>Sem vazamentos IPv4, IPv6, DNS4, DNS6</translation>
     </message>
     <message>
         <source>Allow access to local devices</source>

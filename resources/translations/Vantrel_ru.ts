@@ -282,7 +282,7 @@ Disconnect and logout?</source>
     </message>
     <message>
         <source>Allow access to local devices</source>
-        <translation>Разрешить доступ к локальным устройствам</translation>
+        <translation>Доступ к локальным устройствам</translation>
     </message>
     <message>
         <source>Printers, routers, etc</source>

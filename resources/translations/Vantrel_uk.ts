@@ -239,7 +239,7 @@ Disconnect and logout?</source>
     </message>
     <message>
         <source>Double VPN</source>
-        <translation>Подвійний VPN</translation>
+        <translation>Подвійні VPN</translation>
     </message>
 </context>
 <context>
@@ -282,7 +282,7 @@ Disconnect and logout?</source>
     </message>
     <message>
         <source>Allow access to local devices</source>
-        <translation>Дозволити доступ до локальних пристроїв</translation>
+        <translation>Доступ до локальних пристроїв</translation>
     </message>
     <message>
         <source>Printers, routers, etc</source>

@@ -1,7 +1,7 @@
-#include <QtTest>
 #include <QDir>
 #include <QIcon>
 #include <QPixmap>
+#include <QtTest>
 
 // Country flags come from the npm package flag-icons, rendered at build time. Without the package
 // (an offline set-up) the build has no flags, and this test says so instead of failing.

@@ -1,7 +1,7 @@
-#include <QtTest>
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QTranslator>
+#include <QtTest>
 
 // The catalogues are checked against the .ts files they are built from: every language must carry
 // the same texts in the same contexts, and the embedded .qm must answer what the .ts says.
@@ -22,11 +22,11 @@ private slots:
 };
 
 namespace {
-const QStringList kCodes = { QStringLiteral("ar"), QStringLiteral("de"), QStringLiteral("en"),
-    QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("hi"), QStringLiteral("it"),
-    QStringLiteral("ja"), QStringLiteral("ko"), QStringLiteral("pl"), QStringLiteral("pt"),
-    QStringLiteral("ru"), QStringLiteral("tr"), QStringLiteral("uk"), QStringLiteral("vi"),
-    QStringLiteral("zh_CN") };
+const QStringList kCodes
+    = { QStringLiteral("ar"), QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("es"),
+        QStringLiteral("fr"), QStringLiteral("hi"), QStringLiteral("it"), QStringLiteral("ja"),
+        QStringLiteral("ko"), QStringLiteral("pl"), QStringLiteral("pt"), QStringLiteral("ru"),
+        QStringLiteral("tr"), QStringLiteral("uk"), QStringLiteral("vi"), QStringLiteral("zh_CN") };
 
 const QString kPayment = QStringLiteral("On the site we accept payments through various payment systems, "
                                         "including Bitcoin, PayPal, Yandex Money and others.");
@@ -61,7 +61,7 @@ QVector<Message> readTs(const QString& code)
              m = m.nextSiblingElement(QStringLiteral("message"))) {
             const QDomElement translation = m.firstChildElement(QStringLiteral("translation"));
             messages.append({ name, m.firstChildElement(QStringLiteral("source")).text(), translation.text(),
-                translation.attribute(QStringLiteral("type")) == QLatin1String("unfinished") });
+                              translation.attribute(QStringLiteral("type")) == QLatin1String("unfinished") });
         }
     }
     return messages;
@@ -98,13 +98,20 @@ void TestTranslations::catalogueShape()
 {
     // Texts per context, as the windows use them.
     const QMap<QString, int> expected { { QStringLiteral("MainWindow"), 13 },
-        { QStringLiteral("ConnectWindow"), 12 }, { QStringLiteral("SettingsWindow"), 12 },
-        { QStringLiteral("SystemTray"), 9 }, { QStringLiteral("AccountWindow"), 8 },
-        { QStringLiteral("LoginWindow"), 4 }, { QStringLiteral("SelectionAccountWindow"), 2 },
-        { QStringLiteral("ShowLog"), 1 }, { QStringLiteral("QObject"), 4 },
-        { QStringLiteral("SubscriptionPurchaseWindow"), 4 }, { QStringLiteral("ProgressDlg"), 3 },
-        { QStringLiteral("ServerListWindow"), 3 }, { QStringLiteral("VpnProtocol"), 3 },
-        { QStringLiteral("FavoriteServerItemDelegate"), 2 }, { QStringLiteral("SearchEdit"), 1 } };
+                                        { QStringLiteral("ConnectWindow"), 12 },
+                                        { QStringLiteral("SettingsWindow"), 12 },
+                                        { QStringLiteral("SystemTray"), 9 },
+                                        { QStringLiteral("AccountWindow"), 8 },
+                                        { QStringLiteral("LoginWindow"), 4 },
+                                        { QStringLiteral("SelectionAccountWindow"), 2 },
+                                        { QStringLiteral("ShowLog"), 1 },
+                                        { QStringLiteral("QObject"), 4 },
+                                        { QStringLiteral("SubscriptionPurchaseWindow"), 4 },
+                                        { QStringLiteral("ProgressDlg"), 3 },
+                                        { QStringLiteral("ServerListWindow"), 3 },
+                                        { QStringLiteral("VpnProtocol"), 3 },
+                                        { QStringLiteral("FavoriteServerItemDelegate"), 2 },
+                                        { QStringLiteral("SearchEdit"), 1 } };
 
     QSet<QPair<QString, QString>> englishKeys;
     QMap<QString, int> counts;
@@ -119,7 +126,8 @@ void TestTranslations::catalogueShape()
         QSet<QPair<QString, QString>> keys;
         for (const Message& m : readTs(code))
             keys.insert({ m.context, m.source });
-        QVERIFY2(keys == englishKeys, qPrintable(code + QStringLiteral(": other texts than the English file")));
+        QVERIFY2(keys == englishKeys,
+                 qPrintable(code + QStringLiteral(": other texts than the English file")));
     }
 }
 
@@ -140,7 +148,8 @@ void TestTranslations::everyTextTranslated()
         const QString where = code + QLatin1Char(' ') + m.context + QStringLiteral(": ") + m.source;
         const QString loaded
             = translator.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData());
-        if (code == QLatin1String("en") && m.context == QLatin1String("ConnectWindow") && m.source == kPayment) {
+        if (code == QLatin1String("en") && m.context == QLatin1String("ConnectWindow")
+            && m.source == kPayment) {
             // Left empty on purpose: the source wording shows.
             QVERIFY2(m.unfinished && m.translation.isEmpty(), qPrintable(where));
             QVERIFY2(loaded.isEmpty(), qPrintable(where));
@@ -171,10 +180,9 @@ void TestTranslations::englishWording_data()
     QTest::newRow("favourites header") << "FavoriteServerItemDelegate"
                                        << "Favorite"
                                        << "Favorites";
-    QTest::newRow("exit question gets a line break")
-        << "MainWindow"
-        << "VPN connection is active. Disconnect and exit?"
-        << "VPN connection is active. \nDisconnect and exit?";
+    QTest::newRow("exit question gets a line break") << "MainWindow"
+                                                     << "VPN connection is active. Disconnect and exit?"
+                                                     << "VPN connection is active. \nDisconnect and exit?";
     QTest::newRow("logout question unchanged") << "MainWindow"
                                                << "VPN connection is active. \nDisconnect and logout?"
                                                << "VPN connection is active. \nDisconnect and logout?";
@@ -222,7 +230,7 @@ void TestTranslations::installedTranslatorReplacesTexts()
     QVERIFY(QCoreApplication::installTranslator(&translator));
     QCOMPARE(QObject::tr("Cancel"), QStringLiteral("Abbrechen"));
     QCOMPARE(QCoreApplication::translate("SystemTray", "Connected to %1").arg(QStringLiteral("Berlin")),
-        QStringLiteral("Verbunden mit Berlin"));
+             QStringLiteral("Verbunden mit Berlin"));
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(QObject::tr("Cancel"), QStringLiteral("Cancel"));
 }
@@ -243,7 +251,8 @@ void TestTranslations::missingCodeKeepsSourceTexts()
     // Installed anyway, as the settings page does: the texts stay in their source wording.
     QCoreApplication::installTranslator(&translator);
     QCOMPARE(QCoreApplication::translate("LoginWindow", "Login"), QStringLiteral("Login"));
-    QCOMPARE(QCoreApplication::translate("FavoriteServerItemDelegate", "Favorite"), QStringLiteral("Favorite"));
+    QCOMPARE(QCoreApplication::translate("FavoriteServerItemDelegate", "Favorite"),
+             QStringLiteral("Favorite"));
     QCoreApplication::removeTranslator(&translator);
 }
 
