@@ -352,7 +352,7 @@ void MainWindow::onSettings()
             offered << 6;
     }
     connectWindow_->saveSettings();
-    connectWindow_->hide();
+    showPage(settingsWindow_.get());
     settingsWindow_->loadSettings(offered);
     settingsWindow_->showSettings(lite_ ? 0 : 1);
     fixSize();
