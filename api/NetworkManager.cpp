@@ -459,7 +459,9 @@ void NetworkManager::onRequestGetBuyLinkFinished()
 
 void NetworkManager::onPingServersFinished()
 {
-    mergePingResults(pingManager_->servers());
+    // A failed measurement leaves its record as it is: its time may already carry the Double VPN
+    // extra delay, which must not be added again.
+    mergePingResults(pingManager_->measuredServers());
 }
 
 void NetworkManager::mergePingResults(const QVector<ServerInfo>& measured)

@@ -116,6 +116,7 @@ private slots:
 
     void mergePingResults();
     void measuredPingsReachServerList();
+    void failedPingsLeaveDoubleVpnTimesAlone();
     void probeLeavesRequestsAlone();
 
 private:
@@ -872,6 +873,30 @@ void tst_NetworkManager::measuredPingsReachServerList()
     // The Double VPN server, pinged at the same address, carries the extra 35 ms on top.
     const int doubleVpn = findServer(servers, QStringLiteral("DE-NL"))->ping;
     QVERIFY2(doubleVpn >= 36 && doubleVpn < 70, qPrintable(QString::number(doubleVpn)));
+    qputenv("VANTREL_PING_PROGRAM", "true");
+}
+
+void tst_NetworkManager::failedPingsLeaveDoubleVpnTimesAlone()
+{
+    // Every ping fails: batch after batch, no server's time changes, and the Double VPN extra
+    // delay is never added on top of a time that already carries it.
+    qputenv("VANTREL_PING_PROGRAM", "false");
+    auto manager = makeManager();
+    server_.setReplyFile(QStringLiteral("/upd/double.xml"), QString(), fixture(QStringLiteral("double.xml")));
+    {
+        QSignalSpy received(&server_, &TestHttpsServer::requestReceived);
+        manager->pingDoubleServerRequest();
+        QVERIFY(received.wait(10000));
+        QTest::qWait(200);
+    }
+    for (int batch = 0; batch < 3; ++batch) {
+        QSignalSpy updated(manager.get(), &NetworkManager::serverUpdated);
+        QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(), ApiError::NoError);
+        QVERIFY(!updated.isEmpty() || updated.wait(30000));
+        store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn3"));
+        QCOMPARE(findServer(manager->getServers(), QStringLiteral("DE-NL"))->ping, 0);
+        QCOMPARE(findServer(manager->getServers(), QStringLiteral("US-CA"))->ping, 0);
+    }
     qputenv("VANTREL_PING_PROGRAM", "true");
 }
 
