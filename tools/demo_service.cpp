@@ -228,17 +228,22 @@ QByteArray DemoService::signInReply() const
         const char* name;
         const char* flag;
         int group;
-    } locations[] = { { "Germany", "de", 1 },           { "Netherlands", "nl", 1 },
-                      { "Sweden", "se", 1 },            { "Germany-Netherlands", "nl", 2 },
-                      { "Germany-Sweden", "se", 2 },    { "Netherlands-Sweden", "se", 2 } };
+    } locations[] = { { "Germany", "de", 1 },        { "Netherlands", "nl", 1 },
+                      { "Sweden", "se", 1 },         { "Germany-Netherlands", "nl", 2 },
+                      { "Germany-Sweden", "se", 2 }, { "Netherlands-Sweden", "se", 2 } };
     for (const auto& entry : logins_) {
         reply.addLogin(entry->login);
         reply.setCertificate(entry->login.user, cert, key);
         for (const auto& location : locations) {
-            reply.addServer({ QString::fromLatin1(location.name), QStringLiteral("127.0.0.1"),
-                              QString::fromLatin1(location.flag), entry->login.user,
-                              { QString::number(entry->tcpPort) }, { QString::number(entry->udpPort) },
-                              entry->tlsPort, QStringLiteral("demo.vantrel.test"), location.group });
+            reply.addServer({ QString::fromLatin1(location.name),
+                              QStringLiteral("127.0.0.1"),
+                              QString::fromLatin1(location.flag),
+                              entry->login.user,
+                              { QString::number(entry->tcpPort) },
+                              { QString::number(entry->udpPort) },
+                              entry->tlsPort,
+                              QStringLiteral("demo.vantrel.test"),
+                              location.group });
         }
     }
     return reply.signIn(false);
@@ -293,9 +298,11 @@ void DemoService::printSummary() const
                        "Environment for the client%5:\n%6"
                        "Stop it with Ctrl+C.")
             .arg(options_.account, options_.password, logins.join(QStringLiteral(", ")),
-                 options_.pretendSupport ? QStringLiteral("pretends to support the kill switch and time zone")
-                                         : QStringLiteral("answers \"not supported\" to the kill switch and time zone"),
-                 options_.envFile.isEmpty() ? QString() : QStringLiteral(" (also in %1)").arg(options_.envFile),
+                 options_.pretendSupport
+                     ? QStringLiteral("pretends to support the kill switch and time zone")
+                     : QStringLiteral("answers \"not supported\" to the kill switch and time zone"),
+                 options_.envFile.isEmpty() ? QString()
+                                            : QStringLiteral(" (also in %1)").arg(options_.envFile),
                  environmentText()));
 }
 
@@ -323,7 +330,8 @@ bool parseOptions(const QStringList& arguments, Options* options, QString* error
     parser.setApplicationDescription(
         QStringLiteral("Local demo of the Vantrel service on 127.0.0.1 (needs root)."));
     parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("HTTPS port (default: any free one)."),
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("HTTPS port (default: any free one)."),
                                   QStringLiteral("port"));
     const QCommandLineOption envFile(QStringLiteral("env-file"),
                                      QStringLiteral("Write the client's environment to this file."),
@@ -351,7 +359,8 @@ bool parseOptions(const QStringList& arguments, Options* options, QString* error
         *error = QStringLiteral("not a port: %1").arg(parser.value(port));
         return false;
     }
-    options->envFile = parser.isSet(envFile) ? QFileInfo(parser.value(envFile)).absoluteFilePath() : QString();
+    options->envFile
+        = parser.isSet(envFile) ? QFileInfo(parser.value(envFile)).absoluteFilePath() : QString();
     options->account = parser.value(account);
     options->password = parser.value(password);
     options->pretendSupport = parser.isSet(pretend);
@@ -375,14 +384,16 @@ int main(int argc, char* argv[])
         return 2;
     }
     SignalWatcher watcher;
-    QObject::connect(&watcher, &SignalWatcher::terminationRequested, &app, [](int) { QCoreApplication::quit(); });
+    QObject::connect(&watcher, &SignalWatcher::terminationRequested, &app,
+                     [](int) { QCoreApplication::quit(); });
     if (!watcher.install()) {
         std::fprintf(stderr, "cannot watch for signals\n");
         return 1;
     }
     if (geteuid() != 0) {
-        std::fprintf(stderr, "The demo service needs root: OpenVPN's servers make tun devices and the helper "
-                             "runs OpenVPN for the client.\n");
+        std::fprintf(stderr,
+                     "The demo service needs root: OpenVPN's servers make tun devices and the helper "
+                     "runs OpenVPN for the client.\n");
         return 1;
     }
     DemoService demo(options);
