@@ -12,6 +12,7 @@
 #include "core/SettingsKeys.h"
 #include "vpn/Connection.h"
 #include "vpn/MakeOVPNFile.h"
+#include "vpn/StunnelManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void servesTheDemoAccount();
+    void connectsThroughTheDemo_data();
     void connectsThroughTheDemo();
     void stopsEverything_data();
     void stopsEverything();
@@ -251,36 +253,56 @@ void tst_demoservice::servesTheDemoAccount()
     QVERIFY(link.first().at(0).toString().startsWith(QLatin1String("https://127.0.0.1:")));
 }
 
-// What the client does once signed in: OpenVPN through the demo's helper to the demo's UDP server,
-// with the login, password, certificate, key and template the service delivered.
+// What the client does once signed in: OpenVPN through the demo's helper to the demo's servers over
+// each transport, with the login, password, certificate, key and template the service delivered.
+void tst_demoservice::connectsThroughTheDemo_data()
+{
+    QTest::addColumn<QString>("proto");
+    QTest::addColumn<QString>("login");
+    QTest::newRow("udp") << QStringLiteral("udp") << QStringLiteral("vpn1");
+    QTest::newRow("tcp") << QStringLiteral("tcp") << QStringLiteral("vpn2");
+    QTest::newRow("stealth") << QStringLiteral("stealth") << QStringLiteral("vpn1");
+}
+
 void tst_demoservice::connectsThroughTheDemo()
 {
+    QFETCH(QString, proto);
+    QFETCH(QString, login);
     QVERIFY(startDemo(false));
     NetworkManager api;
     QSignalSpy auth(&api, &NetworkManager::auth);
     api.authRequest(QStringLiteral("demo"), QStringLiteral("demo"));
     QVERIFY(auth.wait(20000));
-    const QString login = QStringLiteral("vpn2");
     LocalSettings::instance()->setValue(settingsKeys::vpnLogin, login);
     const ServerInfo server = api.getServers().value(0);
-    QVERIFY(!server.udpPorts.isEmpty());
+    QCOMPARE(server.user, login);
 
     ConfigServer config;
-    config.proto = QStringLiteral("udp");
+    config.proto = proto;
     config.host = server.ip;
-    config.ports = server.udpPorts;
     config.cert = api.getCertificate(login);
     config.key = api.getKey(login);
     config.config = api.getConfig();
     MakeOVPNFile writer;
-    QVERIFY(writer.makeOvpn(config));
+    StunnelManager stunnel;
+    if (proto == QLatin1String("stealth")) {
+        stunnel.start(server.ip, server.sslPort, server.sni);
+        config.localPort = stunnel.localPort();
+        QVERIFY(writer.makeStealthOvpn(config));
+    } else {
+        config.ports = proto == QLatin1String("udp") ? server.udpPorts : server.tcpPorts;
+        QVERIFY(writer.makeOvpn(config));
+    }
     Connection connection;
     QSignalSpy connected(&connection, &Connection::connected);
+    QSignalSpy disconnected(&connection, &Connection::disconnected);
     QSignalSpy errors(&connection, &Connection::error);
     connection.connectToServer(server, login, api.getVpnUser(login).password(), writer.fileName);
     QTRY_VERIFY_WITH_TIMEOUT(connected.count() == 1 || !errors.isEmpty(), 30000);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).value(0).toString()));
-    // Stopping the demo ends the tunnel with it: the helper ends its OpenVPN.
+    connection.disconnectFromServer(true);
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 15000);
+    stunnel.stop();
 }
 
 void tst_demoservice::stopsEverything_data()
