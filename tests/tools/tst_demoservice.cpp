@@ -145,6 +145,8 @@ void tst_demoservice::cleanup()
 bool tst_demoservice::startDemo(bool viaShell, const QStringList& extra)
 {
     const QString envFile = dir_.filePath(QStringLiteral("demo.env"));
+    // A file left by an earlier case must not pass for this start.
+    QFile::remove(envFile);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.setStandardOutputFile(dir_.filePath(QStringLiteral("demo-output.txt")));
     if (viaShell)
