@@ -145,9 +145,13 @@ bool DemoService::start(QString* error)
         if (!startLogin(logins_.back().get(), i, error))
             return false;
     }
+    if (!startService(error))
+        return false;
+    // Ports nobody binds now: none may be the service's.
+    usedPorts_.insert(service_->serverPort());
     probePort_ = newPort();
     stunnelPort_ = newPort();
-    return startService(error) && writeEnvironment(error);
+    return writeEnvironment(error);
 }
 
 bool DemoService::startLogin(LoginServers* entry, int index, QString* error)
