@@ -12,6 +12,7 @@
 #include "ui/ConnectWindow.h"
 #include "ui/LoginWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/MovableWidget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cstdio>
 
 namespace {
@@ -129,6 +131,21 @@ int main(int argc, char* argv[])
     qputenv("VANTREL_PING_PROGRAM", "true");
 
     bool ok = true;
+    {
+        // The frameless windows' title bar, which no page shows, on the page's background.
+        QWidget holder;
+        holder.setStyleSheet(QStringLiteral("QWidget#holder { background-color: #fafafa; }"));
+        holder.setObjectName(QStringLiteral("holder"));
+        auto* layout = new QVBoxLayout(&holder);
+        layout->setContentsMargins(10, 10, 10, 10);
+        layout->addWidget(new MovableWidget(&holder));
+        holder.show();
+        settle();
+        const QString path = outputFolder + QStringLiteral("/titlebar.png");
+        const bool saved = holder.grab().save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+        ok &= saved;
+    }
     service.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), signInReply(2));
     {
         MainWindow window;
