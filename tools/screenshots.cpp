@@ -12,13 +12,17 @@
 #include "ui/ConnectWindow.h"
 #include "ui/LoginWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/MovableWidget.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <cstdio>
 
 namespace {
@@ -42,7 +46,31 @@ bool shoot(MainWindow& window, const QString& name)
     return ok;
 }
 
-QByteArray signInReply(int logins)
+// Takes a picture of the next message box once it is up, then closes it with its No button (or OK
+// when it has none), so that the caller's exec() returns.
+void shootNextMessageBox(const QString& name, bool* ok)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, name, ok] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        settle();
+        const QString path = outputFolder + QLatin1Char('/') + name + QStringLiteral(".png");
+        const bool saved = box->grab().save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+        *ok &= saved;
+        QAbstractButton* button = box->button(QMessageBox::No);
+        if (!button)
+            button = box->button(QMessageBox::Ok);
+        button->click();
+    });
+    poll->start(50);
+}
+
+QByteArray signInReply(int logins, bool lite = false)
 {
     ServiceReply service;
     for (int i = 1; i <= logins; ++i) {
@@ -68,7 +96,7 @@ QByteArray signInReply(int logins)
                             1 });
     }
     service.setConfig("client\n");
-    return service.signIn(false);
+    return service.signIn(lite);
 }
 
 bool signIn(MainWindow& window)
@@ -103,12 +131,29 @@ int main(int argc, char* argv[])
     qputenv("VANTREL_PING_PROGRAM", "true");
 
     bool ok = true;
+    {
+        // The frameless windows' title bar, which no page shows, on the page's background.
+        QWidget holder;
+        holder.setStyleSheet(QStringLiteral("QWidget#holder { background-color: #fafafa; }"));
+        holder.setObjectName(QStringLiteral("holder"));
+        auto* layout = new QVBoxLayout(&holder);
+        layout->setContentsMargins(10, 10, 10, 10);
+        layout->addWidget(new MovableWidget(&holder));
+        holder.show();
+        settle();
+        const QString path = outputFolder + QStringLiteral("/titlebar.png");
+        const bool saved = holder.grab().save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+        ok &= saved;
+    }
     service.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), signInReply(2));
     {
         MainWindow window;
         window.showStartPage();
         window.onShow();
         ok &= shoot(window, QStringLiteral("signin"));
+        shootNextMessageBox(QStringLiteral("message-information"), &ok);
+        window.loginWindow()->findChild<QPushButton*>(QStringLiteral("pbSignIn"))->click();
         ok &= signIn(window);
         ok &= shoot(window, QStringLiteral("selection"));
         window.selectionWindow()->findChildren<QRadioButton*>().value(0)->setChecked(true);
@@ -126,11 +171,19 @@ int main(int argc, char* argv[])
     window.onBack();
     window.onAccount();
     ok &= shoot(window, QStringLiteral("account"));
+    shootNextMessageBox(QStringLiteral("message-question"), &ok);
+    window.accountWindow()->findChild<QPushButton*>(QStringLiteral("pbLogOut"))->click();
 
     service.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
                          QStringLiteral(VANTREL_TEST_DATA "/api/signin-nosub.xml"));
     NetworkManager::instance()->authRequest(QStringLiteral("demo"), QStringLiteral("demo"));
     ok &= auth.wait(20000);
     ok &= shoot(window, QStringLiteral("purchase"));
+
+    service.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), signInReply(1, true));
+    NetworkManager::instance()->authRequest(QStringLiteral("demo"), QStringLiteral("demo"));
+    ok &= auth.wait(20000);
+    window.onSettings();
+    ok &= shoot(window, QStringLiteral("settings-lite"));
     return ok ? 0 : 1;
 }
