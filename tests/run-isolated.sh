@@ -8,4 +8,11 @@ chmod 700 "$root/runtime"
 export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data"
 export XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime" TMPDIR="$root"
 export QT_QPA_PLATFORM=offscreen
+# Nothing in a test may reach past this machine: service hosts default to a closed loopback port
+# (tests point them at their own servers) and pings go only to loopback hosts, whatever the
+# calling environment says.
+here=$(cd "$(dirname "$0")" && pwd)
+export VANTREL_API_HOST=127.0.0.1:9
+export VANTREL_PROBE_HOST=127.0.0.1:9
+export VANTREL_PING_PROGRAM="$here/loopback-ping.sh"
 "$@"

@@ -53,7 +53,8 @@ QVariant setting(const QString& key)
     return LocalSettings::instance()->value(key);
 }
 
-ServiceReply::Server server(const QString& name, const QString& user, const QString& ip = QStringLiteral("10.0.0.1"))
+ServiceReply::Server server(const QString& name, const QString& user,
+                            const QString& ip = QStringLiteral("10.0.0.1"))
 {
     ServiceReply::Server s;
     s.name = name;
@@ -117,8 +118,10 @@ void TestConnectPage::initTestCase()
 void TestConnectPage::signIn()
 {
     ServiceReply reply;
-    const QList<QPair<QString, int>> logins { { QStringLiteral("ahead7"), 7 },  { QStringLiteral("past7"), -7 },
-                                              { QStringLiteral("ahead8"), 8 },  { QStringLiteral("past8"), -8 },
+    const QList<QPair<QString, int>> logins { { QStringLiteral("ahead7"), 7 },
+                                              { QStringLiteral("past7"), -7 },
+                                              { QStringLiteral("ahead8"), 8 },
+                                              { QStringLiteral("past8"), -8 },
                                               { QStringLiteral("today"), 0 } };
     for (const auto& login : logins)
         reply.addLogin({ login.first, QStringLiteral("pw"), dayFromToday(login.second) });
@@ -198,12 +201,12 @@ void TestConnectPage::formAndIdleLook()
     QCOMPARE(page.showLogWindow()->parentWidget(), &page);
     QVERIFY(!page.showLogWindow()->isVisible());
     // Every picture the page names is there.
-    for (const char* path : { ":/resources/settings.svg", ":/resources/account.svg", ":/resources/shield-grey.svg",
-                              ":/resources/shield-green.svg", ":/resources/button.svg",
-                              ":/resources/connect-green.svg", ":/resources/connect-orange.svg",
-                              ":/resources/connect-red.svg", ":/resources/rotator-green.svg",
-                              ":/resources/rotator-orange.png", ":/resources/location-blue.svg",
-                              ":/resources/location-info.svg" })
+    for (const char* path :
+         { ":/resources/settings.svg", ":/resources/account.svg", ":/resources/shield-grey.svg",
+           ":/resources/shield-green.svg", ":/resources/button.svg", ":/resources/connect-green.svg",
+           ":/resources/connect-orange.svg", ":/resources/connect-red.svg", ":/resources/rotator-green.svg",
+           ":/resources/rotator-orange.png", ":/resources/location-blue.svg",
+           ":/resources/location-info.svg" })
         QVERIFY2(!QIcon(QString::fromLatin1(path)).pixmap(16, 16).isNull(), path);
 }
 
@@ -322,7 +325,8 @@ void TestConnectPage::subscriptionLine()
     QCOMPARE(!page_->ui.lbSubscribtionAdditionalInfo->isHidden(), shown);
     if (shown)
         QCOMPARE(page_->ui.lbSubscribtionInfo->text(),
-                 QStringLiteral("VPN subscription expires: ") + dayFromToday(days).toString(QStringLiteral("dd.MM.yyyy")));
+                 QStringLiteral("VPN subscription expires: ")
+                     + dayFromToday(days).toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 void TestConnectPage::subscriptionTimerRunsOnlyWhileShown()
