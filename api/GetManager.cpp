@@ -10,8 +10,7 @@
 GetManager::GetManager(int timeoutMs, QObject* parent)
     : QObject(parent)
     , timeout_(timeoutMs)
-{
-}
+{ }
 
 void GetManager::get(const QUrl& url, int kind)
 {
@@ -36,7 +35,7 @@ void GetManager::slotFinished(QNetworkReply* reply)
 {
     if (reply->error() != QNetworkReply::NoError) {
         success_ = false;
-        errorString_ = withoutQuery(reply->errorString());
+        errorString_ = withoutQuery(reply->errorString(), reply->url());
     } else {
         success_ = true;
         errorString_.clear();
@@ -53,16 +52,15 @@ void GetManager::slotFinished(QNetworkReply* reply)
 
 // Qt names the URL in some error texts; its query may hold the account password, and the text
 // reaches the log and the user.
-QString GetManager::withoutQuery(QString text) const
+QString GetManager::withoutQuery(QString text, const QUrl& url)
 {
-    const QUrl url = request_.url();
     if (!url.hasQuery())
         return text;
     const QString bare = url.adjusted(QUrl::RemoveQuery).toString();
-    for (const QString& form : {url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString()})
+    for (const QString& form : { url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString() })
         text.replace(form, bare);
     for (const QString& query :
-        {url.query(QUrl::FullyEncoded), url.query(QUrl::PrettyDecoded), url.query(QUrl::FullyDecoded)}) {
+         { url.query(QUrl::FullyEncoded), url.query(QUrl::PrettyDecoded), url.query(QUrl::FullyDecoded) }) {
         if (!query.isEmpty())
             text.replace(query, QString());
     }

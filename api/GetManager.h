@@ -45,7 +45,7 @@ protected slots:
     void getReply();
 
 private:
-    QString withoutQuery(QString text) const;
+    static QString withoutQuery(QString text, const QUrl& url);
 
     QNetworkAccessManager nam_;
     bool success_ = false;

@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QDomDocument>
+#include <QHash>
 #include <QMutexLocker>
 #include <QUrlQuery>
 
@@ -126,8 +127,8 @@ QString NetworkManager::apiUrl()
 
 void NetworkManager::setRequestTimeout(int timeoutMs)
 {
-    for (GetManager* manager : {authGet_.data(), updateGet_.data(), timezoneGet_.data(), doubleGet_.data(),
-             buyLinkGet_})
+    for (GetManager* manager :
+         { authGet_.data(), updateGet_.data(), timezoneGet_.data(), doubleGet_.data(), buyLinkGet_ })
         manager->setTimeout(timeoutMs);
 }
 
@@ -135,8 +136,9 @@ void NetworkManager::setRequestTimeout(int timeoutMs)
 
 NetworkManager::QueryItems NetworkManager::accountItems() const
 {
-    return {{QStringLiteral("ver"), kAppVersion}, {QStringLiteral("login"), login_},
-        {QStringLiteral("pass"), password_}};
+    return { { QStringLiteral("ver"), kAppVersion },
+             { QStringLiteral("login"), login_ },
+             { QStringLiteral("pass"), password_ } };
 }
 
 // Values are percent-encoded in full: with Qt's default a "+" would reach the server as a blank.
@@ -170,9 +172,9 @@ void NetworkManager::authRequest(QString user, QString password)
     qDebug() << "NetworkManager::authRequest";
     login_ = user;
     password_ = password;
-    const QUrl url = connectUrl(
-        accountItems() << qMakePair(QStringLiteral("act"), QStringLiteral("wizardsetup"))
-                       << qMakePair(QStringLiteral("os"), QStringLiteral("win")));
+    const QUrl url
+        = connectUrl(accountItems() << qMakePair(QStringLiteral("act"), QStringLiteral("wizardsetup"))
+                                    << qMakePair(QStringLiteral("os"), QStringLiteral("win")));
     connect(authGet_.data(), &GetManager::finished, this, &NetworkManager::slotAuthFinished);
     authGet_->get(url, SignIn);
 }
@@ -180,9 +182,9 @@ void NetworkManager::authRequest(QString user, QString password)
 void NetworkManager::serverListRequest()
 {
     qDebug() << "NetworkManager::serverListRequest";
-    const QUrl url = connectUrl(
-        accountItems() << qMakePair(QStringLiteral("act"), QStringLiteral("wizardsetup"))
-                       << qMakePair(QStringLiteral("os"), QStringLiteral("win")));
+    const QUrl url
+        = connectUrl(accountItems() << qMakePair(QStringLiteral("act"), QStringLiteral("wizardsetup"))
+                                    << qMakePair(QStringLiteral("os"), QStringLiteral("win")));
     connect(authGet_.data(), &GetManager::finished, this, &NetworkManager::slotServerListFinished);
     authGet_->get(url, ServerList);
 }
@@ -209,7 +211,8 @@ void NetworkManager::pingDoubleServerRequest()
 {
     qDebug() << "NetworkManager::pingDoubleServerRequest";
     const QUrl url(apiUrl() + QStringLiteral("/upd/double.xml"));
-    connect(doubleGet_.data(), &GetManager::finished, this, &NetworkManager::onRequestPingDoubleServerFinished);
+    connect(doubleGet_.data(), &GetManager::finished, this,
+            &NetworkManager::onRequestPingDoubleServerFinished);
     doubleGet_->get(url, DoublePings);
 }
 
@@ -272,7 +275,7 @@ bool NetworkManager::applyDataElement(const QDomElement& element, bool& firstSer
         }
         const QString user = base64Text(element.attribute(QStringLiteral("user")));
         vpnUsers_[user] = VpnUser(user, base64Text(element.attribute(QStringLiteral("pass"))),
-            expiryFromSeconds(base64Text(element.attribute(QStringLiteral("exp")))));
+                                  expiryFromSeconds(base64Text(element.attribute(QStringLiteral("exp")))));
     } else {
         return false;
     }
@@ -317,7 +320,8 @@ void NetworkManager::slotAuthFinished()
             }
         } else if (tag == QLatin1String("error")) {
             const QString text = base64Text(element.text());
-            emit auth(text == QLatin1String("nosub") ? ApiError::NoSubscription : ApiError::RequestFailed, text);
+            emit auth(text == QLatin1String("nosub") ? ApiError::NoSubscription : ApiError::RequestFailed,
+                      text);
             stopped = true;
         } else {
             applyDataElement(element, firstServer, firstLogin);
@@ -368,7 +372,7 @@ QPair<QString, QString> NetworkManager::parseUpgrade(const QDomElement& first)
         else if (element.tagName() == QLatin1String("link"))
             link = base64Text(element.text());
     }
-    return {version, link};
+    return { version, link };
 }
 
 void NetworkManager::slotProgramUpdateFinished()
@@ -455,7 +459,9 @@ void NetworkManager::onRequestGetBuyLinkFinished()
 
 void NetworkManager::onPingServersFinished()
 {
-    mergePingResults(pingManager_->servers());
+    // A failed measurement leaves its record as it is: its time may already carry the Double VPN
+    // extra delay, which must not be added again.
+    mergePingResults(pingManager_->measuredServers());
 }
 
 void NetworkManager::mergePingResults(const QVector<ServerInfo>& measured)
@@ -558,14 +564,20 @@ void NetworkManager::saveCache()
         settings->setValue(settingsKeys::cachedKeys, serializeMap(keys_));
     QStringList users;
     for (const VpnUser& user : qAsConst(vpnUsers_)) {
-        users << user.login() + kUserSeparator + LocalSettings::protectPassword(user.password()) + kUserSeparator
-                + expiryText(user.expire());
+        users << user.login() + kUserSeparator + LocalSettings::protectPassword(user.password())
+                + kUserSeparator + expiryText(user.expire());
     }
     if (!users.isEmpty())
         settings->setValue(settingsKeys::cachedUsers, users);
+    // The servers of one login share its password: it is protected once per save.
+    QHash<QString, QString> protectedPasswords;
     QStringList servers;
     for (ServerInfo server : qAsConst(servers_)) {
-        server.password = LocalSettings::protectPassword(server.password);
+        auto found = protectedPasswords.constFind(server.password);
+        if (found == protectedPasswords.constEnd())
+            found
+                = protectedPasswords.insert(server.password, LocalSettings::protectPassword(server.password));
+        server.password = found.value();
         servers << server.toString();
     }
     if (!servers.isEmpty())
@@ -583,13 +595,17 @@ void NetworkManager::loadCache()
         const QStringList parts = entry.split(kUserSeparator, Qt::KeepEmptyParts);
         if (parts.size() != 3)
             continue;
-        vpnUsers_[parts.at(0)]
-            = VpnUser(parts.at(0), LocalSettings::unprotectPassword(parts.at(1)), expiryFromText(parts.at(2)));
+        vpnUsers_[parts.at(0)] = VpnUser(parts.at(0), LocalSettings::unprotectPassword(parts.at(1)),
+                                         expiryFromText(parts.at(2)));
     }
     const QStringList servers = LocalSettings::toStringList(settings->value(settingsKeys::cachedServers));
+    QHash<QString, QString> plainPasswords; // the servers of one login share a protected text
     for (const QString& record : servers) {
         ServerInfo server(record);
-        server.password = LocalSettings::unprotectPassword(server.password);
+        auto found = plainPasswords.constFind(server.password);
+        if (found == plainPasswords.constEnd())
+            found = plainPasswords.insert(server.password, LocalSettings::unprotectPassword(server.password));
+        server.password = found.value();
         servers_.append(server);
     }
     startPings();

@@ -43,6 +43,7 @@ void PingManager::pingServers(const QVector<ServerInfo>& servers)
 {
     stop();
     servers_.clear();
+    measured_.clear();
     for (const ServerInfo& server : servers)
         servers_.insert(server.name, server);
 
@@ -62,6 +63,16 @@ QVector<ServerInfo> PingManager::servers() const
     return result;
 }
 
+QVector<ServerInfo> PingManager::measuredServers() const
+{
+    QVector<ServerInfo> result;
+    for (const ServerInfo& server : servers_) {
+        if (measured_.contains(server.name))
+            result.append(server);
+    }
+    return result;
+}
+
 bool PingManager::stop()
 {
     pool_->clear();
@@ -74,8 +85,10 @@ void PingManager::onPingFinished(bool bSuccess, double timems, QString id, QStri
 {
     if (bSuccess) {
         const auto it = servers_.find(id);
-        if (it != servers_.end())
+        if (it != servers_.end()) {
             it->ping = storedPing(timems);
+            measured_.insert(id);
+        }
     }
 
     ++finished_;

@@ -3,6 +3,7 @@
 #include "core/ServerInfo.h"
 
 #include <QMap>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -21,6 +22,8 @@ public:
     void pingServers(const QVector<ServerInfo>& servers);
     // The records of the batch in name order, with the times measured so far.
     QVector<ServerInfo> servers() const;
+    // Only the records of the batch whose time was measured in it.
+    QVector<ServerInfo> measuredServers() const;
     // Drops the jobs not yet started; true when the running ones ended within a short wait.
     bool stop();
 
@@ -32,6 +35,7 @@ private slots:
 
 private:
     QMap<QString, ServerInfo> servers_;
+    QSet<QString> measured_;
     QThreadPool* pool_;
     int finished_ = 0;
 };

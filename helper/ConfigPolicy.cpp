@@ -5,8 +5,8 @@
 
 namespace {
 
-// OpenVPN reads a configuration in pieces of 255 bytes: the rest of a longer line would be read as
-// a line of its own. Such lines are refused outright rather than mirrored.
+// OpenVPN's lines are at most 256 bytes (older versions read the rest of a longer line as a line of
+// its own). Longer lines are refused, so this reader and OpenVPN never disagree on where lines end.
 constexpr int maxLineBytes = 250;
 
 // Options that run programs, load code, write files, change where OpenVPN works, or read a
@@ -25,6 +25,8 @@ const QSet<QString>& forbidden()
         QStringLiteral("auth-user-pass-verify"),
         QStringLiteral("tls-verify"),
         QStringLiteral("tls-crypt-v2-verify"),
+        QStringLiteral("client-crresponse"),
+        QStringLiteral("dns-updown"),
         QStringLiteral("plugin"),
         QStringLiteral("engine"),
         QStringLiteral("providers"),

@@ -12,11 +12,11 @@
 // How each result maps onto the helper-request operations of OpenVPNConnectorQt:
 //   NotSent     the request is not a full record (a text did not fit): fails like a failed open,
 //               nothing logged.
-//   WaitFailed  the helper's socket does not exist or refuses (ENOENT/ECONNREFUSED, at once), or it
-//               stayed busy for the whole wait: connectToPipeAndRunOpenVPN logs
+//   WaitFailed  the helper's socket does not exist or nobody listens (ENOENT/ECONNREFUSED: at once,
+//               no wait), or it stayed busy for the whole wait (EAGAIN): connectToPipeAndRunOpenVPN logs
 //               "OpenVPNConnectorQt::connectToPipeAndRunOpenVPN, WaitNamedPipe failed" with *systemError.
-//   OpenFailed  any other failure to connect (e.g. EACCES, or the second try after the wait):
-//               connectToPipeAndRunOpenVPN logs "OpenVPNConnectorQt::connectToPipeAndRunOpenVPN,
+//   OpenFailed  any other failure to connect, at the first try (e.g. EACCES) or at the one try after
+//               the wait: connectToPipeAndRunOpenVPN logs "OpenVPNConnectorQt::connectToPipeAndRunOpenVPN,
 //               CreateFileW failed". Neither open failure emits a signal.
 //   WriteFailed the record could not be sent completely (EPIPE, time limit, ...): connectToPipeAndRunOpenVPN
 //               emits error(4).

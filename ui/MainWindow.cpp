@@ -1,19 +1,36 @@
 #include "ui/MainWindow.h"
 
+#include "api/ServiceHosts.h"
 #include "core/LocalSettings.h"
+#include "core/MessageBoxes.h"
 #include "core/ReachabilityQt.h"
 #include "core/SettingsKeys.h"
+#include "core/Version.h"
+#include "pages/AccountWindow.h"
+#include "pages/SelectionAccountWindow.h"
+#include "pages/SettingsWindow.h"
+#include "pages/SubscriptionPurchaseWindow.h"
+#include "ui/ConnectWindow.h"
 #include "ui/LoginWindow.h"
 #include "ui/SystemTray.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <stdexcept>
 
 namespace {
 constexpr int kWidth = 340;
 constexpr int kHeight = 500;
+constexpr int kListRetryMs = 8000;
+const QString kProduct = QStringLiteral("Vantrel");
+
+std::shared_ptr<LocalSettings> settings()
+{
+    return LocalSettings::instance();
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
@@ -24,12 +41,16 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     ui.setupUi(this);
     // From the embedded resources: under autostart the working folder is the home folder.
     setWindowIcon(QIcon(QStringLiteral(":/resources/vrl.png")));
-    setWindowTitle(QStringLiteral("Vantrel"));
+    setWindowTitle(kProduct);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint
                    | Qt::WindowCloseButtonHint);
 
     initTray();
     initWindows();
+
+    NetworkManager* api = NetworkManager::instance();
+    connect(api, &NetworkManager::serverUpdated, this, &MainWindow::onServerUpdateFinished);
+    connect(api, &NetworkManager::auth, this, &MainWindow::onAuthRequest);
 
     reachability_ = new ReachabilityQt(this);
     connect(reachability_, &ReachabilityQt::statusChangeWifi, this, &MainWindow::onStatusChangeWifi);
@@ -39,6 +60,13 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
 MainWindow::~MainWindow()
 {
+    // Reverse order of creation; the connect screen's own destructor shuts the connection down.
+    listRetryTimer_.reset();
+    selectionWindow_.reset();
+    accountWindow_.reset();
+    purchaseWindow_.reset();
+    connectWindow_.reset();
+    settingsWindow_.reset();
     loginWindow_.reset();
     delete reachability_;
     delete tray_;
@@ -47,7 +75,12 @@ MainWindow::~MainWindow()
 void MainWindow::initTray()
 {
     tray_ = new SystemTray(this);
-    if (!connect(tray_, &SystemTray::clickShow, this, &MainWindow::onShow)) {
+    const bool ok = connect(tray_, &SystemTray::clickShow, this, &MainWindow::onTrayShow)
+        && connect(tray_, &SystemTray::clickConnect, this, &MainWindow::onTrayConnect)
+        && connect(tray_, &SystemTray::clickReconnect, this, &MainWindow::onTrayReconnect)
+        && connect(tray_, &SystemTray::clickDisconnect, this, &MainWindow::onTrayDisconnect)
+        && connect(tray_, &SystemTray::clickExit, this, &MainWindow::onExit);
+    if (!ok) {
         qDebug() << "FAIL initTray signal";
         throw std::runtime_error("FAIL initTray signal");
     }
@@ -56,22 +89,402 @@ void MainWindow::initTray()
 void MainWindow::initWindows()
 {
     loginWindow_ = std::make_shared<LoginWindow>(this);
+    connect(loginWindow_.get(), &LoginWindow::signedIn, this, &MainWindow::onSignIn);
     ui.verticalLayout->addWidget(loginWindow_.get());
+
+    settingsWindow_ = std::make_shared<SettingsWindow>(this);
+    settingsWindow_->setVersion(kAppVersion);
+    connect(settingsWindow_.get(), &SettingsWindow::back, this, &MainWindow::onBack);
+    connect(settingsWindow_.get(), &SettingsWindow::changed, this, &MainWindow::onSettingsChanged);
+    ui.verticalLayout->addWidget(settingsWindow_.get());
+    settingsWindow_->hide();
+    settingsWindow_->selectLanguage();
+
+    connectWindow_ = std::make_shared<ConnectWindow>(this, this);
+    connect(connectWindow_.get(), &ConnectWindow::serverList, this, &MainWindow::onServerList);
+    connect(connectWindow_.get(), &ConnectWindow::settings, this, &MainWindow::onSettings);
+    connect(connectWindow_.get(), &ConnectWindow::account, this, &MainWindow::onAccount);
+    connect(connectWindow_.get(), &ConnectWindow::connected, this, &MainWindow::onConnected);
+    ui.verticalLayout->addWidget(connectWindow_.get());
+    connectWindow_->hide();
+
+    purchaseWindow_ = std::make_shared<SubscriptionPurchaseWindow>(this);
+    connect(purchaseWindow_.get(), &SubscriptionPurchaseWindow::returnToSignUp, this,
+            &MainWindow::onReturnToSignUp);
+    ui.verticalLayout->addWidget(purchaseWindow_.get());
+    purchaseWindow_->hide();
+
+    accountWindow_ = std::make_shared<AccountWindow>(this);
+    connect(accountWindow_.get(), &AccountWindow::back, this, &MainWindow::onBack);
+    connect(accountWindow_.get(), &AccountWindow::returnToSignUp, this, &MainWindow::onReturnToSignUp);
+    connect(accountWindow_.get(), &AccountWindow::accountChanged, this, &MainWindow::onSubscriptionChange);
+    ui.verticalLayout->addWidget(accountWindow_.get());
+    accountWindow_->hide();
+
+    selectionWindow_ = std::make_shared<SelectionAccountWindow>(this);
+    connect(selectionWindow_.get(), &SelectionAccountWindow::continueAuth, this,
+            &MainWindow::onSubscriptionSelected);
+    ui.verticalLayout->addWidget(selectionWindow_.get());
+    selectionWindow_->hide();
 }
 
-void MainWindow::showStartPage()
+// Every page shown replaces the one that was up: two pages never share the window.
+void MainWindow::showPage(QWidget* page)
 {
-    loginWindow_->show();
-    LocalSettings::instance()->setDefaults();
-    tray_->setActionsEnabled(false);
-    show();
-    fixSize();
+    for (QWidget* other :
+         { static_cast<QWidget*>(loginWindow_.get()), static_cast<QWidget*>(settingsWindow_.get()),
+           static_cast<QWidget*>(connectWindow_.get()), static_cast<QWidget*>(purchaseWindow_.get()),
+           static_cast<QWidget*>(accountWindow_.get()), static_cast<QWidget*>(selectionWindow_.get()) }) {
+        if (other != page)
+            other->hide();
+    }
+    page->show();
 }
 
 void MainWindow::fixSize()
 {
     adjustSize();
     setFixedSize(kWidth, kHeight);
+}
+
+// ---- Start page and sign-in ----
+
+void MainWindow::showStartPage()
+{
+    const bool remember = settings()->value(settingsKeys::rememberUser).toBool();
+    const QString login = settings()->value(settingsKeys::login).toString();
+    const QString password = settings()->value(settingsKeys::password).toString();
+    if (remember && !login.isEmpty() && !password.isEmpty()) {
+        autoLoginPending_ = true;
+        showPage(connectWindow_.get());
+        connectWindow_->setServers(NetworkManager::instance()->getServers());
+        signIn(login, password);
+        fixSize();
+        return;
+    }
+    showPage(loginWindow_.get());
+    SettingsWindow::resetSettings();
+    tray_->setActionsEnabled(false);
+    show();
+    fixSize();
+}
+
+void MainWindow::onSignIn(const QString& login, const QString& password)
+{
+    // Through the settings page, so that the autostart entry follows "launchOnStart" back to off.
+    SettingsWindow::resetSettings();
+    signIn(login, password);
+}
+
+void MainWindow::signIn(const QString& login, const QString& password)
+{
+    settings()->setValue(settingsKeys::login, login);
+    settings()->setValue(settingsKeys::password, password);
+    lite_ = settings()->flagBit0();
+    tray_->setActionsEnabled(false);
+    connectWindow_->setCredentials(login, password);
+    connectWindow_->reloadSettings();
+    NetworkManager::instance()->authRequest(login, password);
+    fixSize();
+}
+
+void MainWindow::onAuthRequest(NetworkManager::ApiError errorCode, const QString& errorString)
+{
+    qDebug() << "Auth Request finished [code:" << int(errorCode) << "error: " << errorString << "]";
+    tray_->setDisconnected(false);
+    loginWindow_->setEnabled(true);
+    loginWindow_->restoreCursor();
+    // A box raised here hands the activation back to the window when it closes; that activation
+    // must not sign in again from the purchase page, or each answer would raise the next box.
+    switch (errorCode) {
+    case NetworkManager::ApiError::NoError:
+    case NetworkManager::ApiError::LiteAccount:
+        onSignInSucceeded(errorCode);
+        break;
+    case NetworkManager::ApiError::AuthFailed:
+        skipReauthOnActivate_ = true;
+        showWarningMessage(this, kProduct, tr("Wrong Login/Password."));
+        break;
+    case NetworkManager::ApiError::VersionOutdated:
+        skipReauthOnActivate_ = true;
+        showVersionOutdated();
+        break;
+    case NetworkManager::ApiError::NoSubscription:
+        showPage(purchaseWindow_.get());
+        fixSize();
+        break;
+    default:
+        onSignInFailed(errorCode);
+        break;
+    }
+}
+
+void MainWindow::onSignInSucceeded(NetworkManager::ApiError errorCode)
+{
+    lite_ = errorCode == NetworkManager::ApiError::LiteAccount;
+    settings()->setFlagBit0(lite_);
+    if (lite_)
+        settings()->setValue(settingsKeys::killConnect, false);
+
+    // The purchase page counts as the sign-in page from here on.
+    const bool signInShown = loginWindow_->isVisible() || purchaseWindow_->isVisible();
+    const bool remember = settings()->value(settingsKeys::rememberUser).toBool();
+    const QStringList users = NetworkManager::instance()->getVpnLogins();
+    if (users.size() > 1 && !remember) {
+        if (signInShown) {
+            selectionWindow_->setUsers(users);
+            showPage(selectionWindow_.get());
+            fixSize();
+        }
+        return;
+    }
+    const QString stored = settings()->value(settingsKeys::vpnLogin).toString();
+    if (stored.isEmpty() || !users.contains(stored))
+        settings()->setValue(settingsKeys::vpnLogin, users.isEmpty() ? QString() : users.first());
+    showConnectPage();
+}
+
+void MainWindow::onSignInFailed(NetworkManager::ApiError errorCode)
+{
+    lite_ = settings()->flagBit0();
+    if (autoLoginPending_) {
+        // Offline start: the cached servers serve until the service answers again.
+        autoLoginPending_ = false;
+        connectWindow_->setServers(NetworkManager::instance()->getServers());
+        connectWindow_->autoConnect();
+        return;
+    }
+    showPage(loginWindow_.get());
+    fixSize();
+    if (errorCode != NetworkManager::ApiError::RequestFailed)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    loginWindow_->setEnabled(false);
+    const bool online = NetworkManager::instance()->checkInternetConnection();
+    loginWindow_->setEnabled(true);
+    QGuiApplication::restoreOverrideCursor();
+    skipReauthOnActivate_ = true;
+    showWarningMessage(this, kProduct,
+                       online ? tr("Application has no access to Lumorra")
+                              : tr("Application has no access to network."));
+}
+
+void MainWindow::onSubscriptionSelected(const QString& login)
+{
+    settings()->setValue(settingsKeys::vpnLogin, login);
+    showConnectPage();
+}
+
+void MainWindow::showConnectPage()
+{
+    settings()->setValue(settingsKeys::rememberUser, true);
+    if (loginWindow_->isVisible() || selectionWindow_->isVisible() || purchaseWindow_->isVisible())
+        showPage(connectWindow_.get());
+    connectWindow_->setServers(NetworkManager::instance()->getServers());
+    connectWindow_->autoConnect();
+    fixSize();
+}
+
+void MainWindow::showVersionOutdated()
+{
+    showWarningMessage(this, kProduct,
+                       tr(QStringLiteral("Your version is outdated. Please, download new Vantrel app on %1")
+                              .arg(serviceHosts::kVendorWebHost)
+                              .toUtf8()
+                              .constData()));
+    QCoreApplication::quit();
+}
+
+// ---- Server list ----
+
+void MainWindow::onServerList(int)
+{
+    // The location page joins with the server catalogue; until then the list is only refreshed.
+    onServerListUpdateRequest();
+    connectWindow_->saveSettings();
+}
+
+void MainWindow::onServerListUpdateRequest()
+{
+    NetworkManager::instance()->serverListRequest();
+    NetworkManager::instance()->pingDoubleServerRequest();
+}
+
+void MainWindow::onServerUpdateFinished(NetworkManager::ApiError errorCode, const QString& errorStr)
+{
+    qDebug() << "onServerUpdateFinished success=" << int(errorCode) << "error=" << errorStr;
+    if (loginWindow_->isVisible() || connectWindow_->isConnected())
+        return;
+    if (errorCode == NetworkManager::ApiError::NoError) {
+        connectWindow_->setServers(NetworkManager::instance()->getServers());
+        if (connectWindow_->isVisible()) {
+            show();
+            connectWindow_->autoConnect();
+            showPage(connectWindow_.get());
+            fixSize();
+        }
+        return;
+    }
+    if (errorCode == NetworkManager::ApiError::VersionOutdated) {
+        showVersionOutdated();
+        return;
+    }
+    listRetryTimer_ = std::make_shared<QTimer>();
+    listRetryTimer_->setSingleShot(true);
+    listRetryTimer_->setInterval(kListRetryMs);
+    connect(listRetryTimer_.get(), &QTimer::timeout, this, &MainWindow::onServerListUpdateRequest);
+    listRetryTimer_->start();
+}
+
+// ---- Pages ----
+
+void MainWindow::onSettings()
+{
+    qDebug() << "Show settings [mode: " << (lite_ ? "Lite" : "Full") << "]";
+    QList<int> offered;
+    const auto servers = connectWindow_->servers();
+    for (const ServerInfo& server : servers) {
+        if (!server.tcpPorts.isEmpty() && !offered.contains(5))
+            offered << 5;
+        if (!server.udpPorts.isEmpty() && !offered.contains(4))
+            offered << 4;
+        if (server.sslPort > 0 && !offered.contains(6))
+            offered << 6;
+    }
+    connectWindow_->saveSettings();
+    showPage(settingsWindow_.get());
+    settingsWindow_->loadSettings(offered);
+    settingsWindow_->showSettings(lite_ ? 0 : 1);
+    fixSize();
+}
+
+void MainWindow::onAccount()
+{
+    connectWindow_->saveSettings();
+    showPage(accountWindow_.get());
+    fixSize();
+}
+
+void MainWindow::onBack()
+{
+    connectWindow_->reloadSettings();
+    showPage(connectWindow_.get());
+    fixSize();
+}
+
+void MainWindow::onStatus()
+{
+    showPage(connectWindow_.get());
+    fixSize();
+}
+
+// Logout and a change of VPN login take down a tunnel that is up or still being made.
+bool MainWindow::stopConnectionForLogout()
+{
+    const bool connected = connectWindow_->isConnected();
+    if (connected || connectWindow_->isBusy()) {
+        const auto answer = showQuestionMessage(this, tr("Logout"),
+                                                tr("VPN connection is active. \nDisconnect and logout?"),
+                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return false;
+        connectWindow_->stopConnection();
+    }
+    return true;
+}
+
+void MainWindow::onReturnToSignUp()
+{
+    skipReauthOnActivate_ = true;
+    if (connectWindow_->isConnected() || connectWindow_->isBusy()) {
+        if (!stopConnectionForLogout())
+            return;
+    } else if (showQuestionMessage(this, tr("Logout"), tr("Do you want to logout?"),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes) {
+        return;
+    }
+    SettingsWindow::resetSettings();
+    listRetryTimer_.reset();
+    autoLoginPending_ = false;
+    lite_ = true;
+    tray_->setActionsEnabled(false);
+    connectWindow_->disableFirewall();
+    loginWindow_->clear();
+    showPage(loginWindow_.get());
+    NetworkManager::instance()->clearData();
+    fixSize();
+}
+
+void MainWindow::onSubscriptionChange()
+{
+    if (!stopConnectionForLogout())
+        return;
+    connectWindow_->disableFirewall();
+    selectionWindow_->setUsers(NetworkManager::instance()->getVpnLogins());
+    showPage(selectionWindow_.get());
+    fixSize();
+}
+
+// ---- What the connect screen asks of its owner ----
+
+QByteArray MainWindow::getConfig(const QString&)
+{
+    return NetworkManager::instance()->getConfig();
+}
+
+QByteArray MainWindow::getCertificate(const QString& id)
+{
+    return NetworkManager::instance()->getCertificate(id);
+}
+
+QByteArray MainWindow::getKey(const QString& id)
+{
+    return NetworkManager::instance()->getKey(id);
+}
+
+void MainWindow::setTrayConnected(bool)
+{
+    tray_->setConnected(false);
+}
+
+void MainWindow::setTrayDisconnected(bool)
+{
+    tray_->setDisconnected(false);
+}
+
+void MainWindow::setTrayConnecting()
+{
+    tray_->setConnecting();
+}
+
+void MainWindow::setTrayLocation(const QString& name)
+{
+    tray_->setLocation(name);
+}
+
+// ---- Tray, showing and hiding ----
+
+void MainWindow::onTrayShow()
+{
+    onShow();
+}
+
+void MainWindow::onTrayConnect()
+{
+    connectWindow_->onClickConnect();
+}
+
+void MainWindow::onTrayDisconnect()
+{
+    connectWindow_->onClickConnect();
+}
+
+void MainWindow::onTrayReconnect()
+{
+    // One operation: the new attempt starts only when the old connection has reported its end.
+    connectWindow_->reconnect();
+    tray_->setConnecting();
 }
 
 void MainWindow::onShow()
@@ -97,6 +510,11 @@ void MainWindow::onHide()
     hide();
 }
 
+void MainWindow::onWakeUp()
+{
+    activateWindow();
+}
+
 void MainWindow::centerScreen(QRect& rect) const
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -108,7 +526,79 @@ void MainWindow::centerScreen(QRect& rect) const
     rect.moveTo(screen.width() / 2 - rect.width() / 2, screen.height() / 2 - rect.height() / 2);
 }
 
+void MainWindow::changeEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowStateChange:
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            if (windowState() & Qt::WindowMinimized) {
+                tray_->trayIcon()->show();
+                QTimer::singleShot(0, this, &QWidget::hide);
+            } else {
+                tray_->trayIcon()->hide();
+                QTimer::singleShot(0, this, &QWidget::show);
+            }
+            event->ignore();
+        }
+        break;
+    case QEvent::ActivationChange:
+        if (isActiveWindow()) {
+            if (purchaseWindow_->isVisible() && !skipReauthOnActivate_) {
+                NetworkManager::instance()->authRequest(settings()->value(settingsKeys::login).toString(),
+                                                        settings()->value(settingsKeys::password).toString());
+            }
+            skipReauthOnActivate_ = false;
+        }
+        break;
+    case QEvent::LanguageChange:
+        setWindowTitle(kProduct);
+        tray_->retranslate();
+        break;
+    default:
+        break;
+    }
+    QMainWindow::changeEvent(event);
+}
+
+// ---- Close and exit ----
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    connectWindow_->saveSettings();
+    inCloseEvent_ = true;
+    if (connectWindow_->isConnected()) {
+        show();
+        const auto answer
+            = showQuestionMessage(this, tr("Exit"), tr("VPN connection is active. Disconnect and exit?"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            inCloseEvent_ = false;
+            event->ignore();
+            return;
+        }
+    }
+    onExit();
+    inCloseEvent_ = false;
+    event->accept();
+    // The program does not end with its last window: the exit roads end it themselves.
+    connectWindow_->shutdownOnce();
+    QCoreApplication::quit();
+}
+
+void MainWindow::onExit()
+{
+    qDebug() << "onExit";
+    tray_->trayIcon()->hide();
+    showNormal();
+    activateWindow();
+    if (inCloseEvent_)
+        return; // the close under way completes the exit
+    close();
+}
+
 void MainWindow::onStatusChangeWifi(bool connected, bool open, const QString& ssid)
 {
-    qDebug() << "onStatusChangeWifi:" << connected << open << ssid;
+    qDebug() << "onStatusChangeWifi: " << connected << open << ssid;
+    if (!loginWindow_->isVisible() && connected)
+        connectWindow_->onWirelessConnectionChanged(true, ssid);
 }

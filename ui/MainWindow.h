@@ -1,17 +1,26 @@
 #pragma once
 
+#include "api/NetworkManager.h"
+#include "core/ServerIdentif.h"
+#include "ui/ConnectWindowHost.h"
 #include "ui_MainWindow.h"
 
 #include <QMainWindow>
 #include <memory>
 
+class AccountWindow;
+class ConnectWindow;
 class LoginWindow;
+class QTimer;
 class ReachabilityQt;
+class SelectionAccountWindow;
+class SettingsWindow;
+class SubscriptionPurchaseWindow;
 class SystemTray;
 
-// The application's only top-level window: it owns every page, shows one at a time and keeps a
-// fixed size of 340 x 500.
-class MainWindow : public QMainWindow
+// The application's only top-level window: it owns every page, shows one at a time, keeps a fixed
+// size of 340 x 500 and runs the sign-in flow.
+class MainWindow : public QMainWindow, public ConnectWindowHost
 {
     Q_OBJECT
 public:
@@ -20,24 +29,80 @@ public:
 
     void showStartPage();
 
+    // What the connect screen asks of its owner.
+    QByteArray getConfig(const QString& id) override;
+    QByteArray getCertificate(const QString& id) override;
+    QByteArray getKey(const QString& id) override;
+    void setTrayConnected(bool balloon) override;
+    void setTrayDisconnected(bool balloon) override;
+    void setTrayConnecting() override;
+    void setTrayLocation(const QString& name) override;
+
     SystemTray* tray() const { return tray_; }
     LoginWindow* loginWindow() const { return loginWindow_.get(); }
+    ConnectWindow* connectWindow() const { return connectWindow_.get(); }
+    SettingsWindow* settingsWindow() const { return settingsWindow_.get(); }
+    SubscriptionPurchaseWindow* purchaseWindow() const { return purchaseWindow_.get(); }
+    AccountWindow* accountWindow() const { return accountWindow_.get(); }
+    SelectionAccountWindow* selectionWindow() const { return selectionWindow_.get(); }
+    bool isLite() const { return lite_; }
 
 public slots:
-    void onShow();
+    void onSettings();
+    void onAccount();
+    void onShow() override;
     void onHide();
+    void onExit();
+    void onStatus();
+    void onConnected() { }
+    void onWakeUp();
+    void onBack() override;
 
 private slots:
+    void onSignIn(const QString& login, const QString& password);
+    void onReturnToSignUp();
+    void onServerList(int protocol);
+    void onServerUpdateFinished(NetworkManager::ApiError errorCode, const QString& errorStr);
+    void onServerListUpdateRequest();
+    void onAuthRequest(NetworkManager::ApiError errorCode, const QString& errorString);
+    void onTrayConnect();
+    void onTrayReconnect();
+    void onTrayDisconnect();
+    void onTrayShow();
+    void onSettingsChanged() { }
     void onStatusChangeWifi(bool connected, bool open, const QString& ssid);
+    void onSubscriptionSelected(const QString& login);
+    void onSubscriptionChange();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void initTray();
     void initWindows();
     void fixSize();
     void centerScreen(QRect& rect) const;
+    void signIn(const QString& login, const QString& password);
+    void onSignInSucceeded(NetworkManager::ApiError errorCode);
+    void onSignInFailed(NetworkManager::ApiError errorCode);
+    void showConnectPage();
+    void showVersionOutdated();
+    void showPage(QWidget* page);
+    bool stopConnectionForLogout();
 
     Ui::MainWindowClass ui;
     SystemTray* tray_ = nullptr;
     std::shared_ptr<LoginWindow> loginWindow_;
+    std::shared_ptr<ConnectWindow> connectWindow_;
+    std::shared_ptr<SettingsWindow> settingsWindow_;
+    std::shared_ptr<SubscriptionPurchaseWindow> purchaseWindow_;
+    std::shared_ptr<AccountWindow> accountWindow_;
+    std::shared_ptr<SelectionAccountWindow> selectionWindow_;
     ReachabilityQt* reachability_ = nullptr;
+    bool autoLoginPending_ = false;
+    bool lite_ = true;
+    std::shared_ptr<QTimer> listRetryTimer_;
+    bool skipReauthOnActivate_ = false;
+    bool inCloseEvent_ = false;
 };

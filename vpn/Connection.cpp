@@ -11,6 +11,17 @@
 namespace {
 Connection* theConnection = nullptr;
 OpenVPNConnectorQt* theConnector = nullptr;
+
+// Every value of the record that goes into a configuration file is a plain host, name or port.
+bool hasPlainValues(const ServerInfo& server)
+{
+    bool plain = SafeConfigValue::isHost(server.ip) && SafeConfigValue::isServerName(server.sni)
+        && (server.sslPort <= 0 || SafeConfigValue::isPort(server.sslPort));
+    for (const QString& port : server.tcpPorts + server.udpPorts)
+        plain = plain && SafeConfigValue::isPort(port);
+    return plain;
+}
+
 } // namespace
 
 Connection::Connection(QObject* parent)
@@ -70,8 +81,9 @@ void Connection::connectToServer(const ServerInfo& server, const QString& user, 
         failLater(QStringLiteral("PPTP and L2TP connections are not available on this system"));
         return;
     }
-    // The configuration writer hands on no file for a server whose values it refused.
-    if (configPath.isEmpty() || !QFileInfo(configPath).isFile() || !SafeConfigValue::isHost(server.ip)) {
+    // The configuration writer hands on no file for a server whose values it refused; the stunnel
+    // wrapper starts nothing for one, which OpenVPN would not notice, so the record is checked here.
+    if (configPath.isEmpty() || !QFileInfo(configPath).isFile() || !hasPlainValues(server)) {
         failLater(QStringLiteral("Invalid server address"));
         return;
     }
@@ -84,7 +96,8 @@ void Connection::connectToServer(const ServerInfo& server, const QString& user, 
 void Connection::failLater(const QString& text)
 {
     qWarning() << "Connection:" << text;
-    QMetaObject::invokeMethod(this, [this, text] { emit error(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text] { emit error(text); }, Qt::QueuedConnection);
 }
 
 void Connection::disconnectFromServer(bool)

@@ -67,7 +67,8 @@ bool MakeOVPNFile::makeOvpn(const ConfigServer& config)
     if (!openEmpty())
         return false;
     for (const QString& port : config.ports)
-        file.write(QStringLiteral("remote %1 %2 %3").arg(config.host, port, config.proto).toLocal8Bit() + kLineEnd);
+        file.write(QStringLiteral("remote %1 %2 %3").arg(config.host, port, config.proto).toLocal8Bit()
+                   + kLineEnd);
     file.write(ignoreUnknownOptionLine());
     QString text = templateText(config.config);
     enableLines(text, config.proto);

@@ -36,7 +36,8 @@ bool contains(const QString& line, const char* text)
 
 bool isTapError(const QString& line)
 {
-    return contains(line, "There are no TAP-Windows adapters on this system") || contains(line, "Cannot open TUN/TAP dev");
+    return contains(line, "There are no TAP-Windows adapters on this system")
+        || contains(line, "Cannot open TUN/TAP dev");
 }
 
 // A failed UDP write that OpenVPN cannot recover from by itself: the Windows texts and their Linux
@@ -65,8 +66,7 @@ QByteArray quoted(const QByteArray& value)
 
 OpenVPNConnectorQt::OpenVPNConnectorQt(QObject* parent)
     : QThread(parent)
-{
-}
+{ }
 
 OpenVPNConnectorQt::~OpenVPNConnectorQt()
 {
@@ -97,17 +97,16 @@ void OpenVPNConnectorQt::start(const QString& path, const QString& login, const 
 
 void OpenVPNConnectorQt::stop()
 {
-    {
-        QMutexLocker locker(&socketMutex);
-        if (managementSocket.isOpen() && mgmtConnected)
-            managementSocket.sendAll(QByteArrayLiteral("signal SIGTERM\n"));
-    }
+    QMutexLocker locker(&socketMutex);
     stopRequested = true;
+    if (managementSocket.isOpen() && mgmtConnected)
+        managementSocket.sendAll(QByteArrayLiteral("signal SIGTERM\n"));
 }
 
 QString OpenVPNConnectorQt::openVpnCommandLine() const
 {
-    const QString program = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/openvpn/openvpn"));
+    const QString program = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()
+                                                     + QStringLiteral("/openvpn/openvpn"));
     const QString passwordFile = managementPasswordFile ? managementPasswordFile->fileName() : QString();
     return program + QStringLiteral(" --config \"") + QDir::toNativeSeparators(configPath)
         + QStringLiteral("\" --management 127.0.0.1 ") + QString::number(port) + QStringLiteral(" \"")
@@ -128,11 +127,14 @@ bool OpenVPNConnectorQt::makeManagementPassword()
 {
     managementPassword.clear();
     for (int i = 0; i < 6; ++i)
-        managementPassword += QByteArray::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, '0');
-    managementPasswordFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/vantrel-management-XXXXXX"));
+        managementPassword
+            += QByteArray::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, '0');
+    managementPasswordFile
+        = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/vantrel-management-XXXXXX"));
     if (!managementPasswordFile->open())
         return false;
-    const bool written = managementPasswordFile->write(managementPassword + '\n') == managementPassword.size() + 1
+    const bool written
+        = managementPasswordFile->write(managementPassword + '\n') == managementPassword.size() + 1
         && managementPasswordFile->flush();
     managementPasswordFile->close();
     return written;
@@ -225,11 +227,15 @@ bool OpenVPNConnectorQt::authenticateManagement()
     if (prompt == ManagementSocket::PromptResult::Failed)
         return false;
     QMutexLocker locker(&socketMutex);
-    if (prompt == ManagementSocket::PromptResult::Answered && !managementSocket.sendAll(managementPassword + '\n'))
+    if (prompt == ManagementSocket::PromptResult::Answered
+        && !managementSocket.sendAll(managementPassword + '\n'))
         return false;
     if (!managementSocket.sendAll(QByteArrayLiteral("state on all\nlog on\nbytecount 1\n")))
         return false;
     mgmtConnected = true;
+    // A stop() that came while the prompt was answered could not send its SIGTERM yet.
+    if (stopRequested)
+        managementSocket.sendAll(QByteArrayLiteral("signal SIGTERM\n"));
     return true;
 }
 
@@ -272,8 +278,7 @@ void OpenVPNConnectorQt::endOpenVpnBeforeManagement()
     if (!send(QByteArrayLiteral("signal SIGTERM\n")))
         return;
     QByteArray line;
-    while (managementSocket.readLine(&line, kMaxLineLength)) {
-    }
+    while (managementSocket.readLine(&line, kMaxLineLength)) { }
 }
 
 void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
@@ -363,7 +368,8 @@ void OpenVPNConnectorQt::answerCredential(const QByteArray& kind, const QString&
     }
     // A line break would end the answer early and start a command of its own: refuse, report, and
     // end OpenVPN rather than leave it waiting for an answer that never comes.
-    qWarning() << "OpenVPNConnectorQt: the" << QString::fromLatin1(kind) << "holds a line break and is not sent";
+    qWarning() << "OpenVPNConnectorQt: the" << QString::fromLatin1(kind)
+               << "holds a line break and is not sent";
     if (!refusedCredentials) {
         refusedCredentials = true;
         emit error(0);
@@ -413,7 +419,8 @@ bool OpenVPNConnectorQt::connectToPipeAndRunOpenVPN()
     qDebug() << commandLine;
     HelperChannel::Result outcome = HelperChannel::Result::Ok;
     int systemError = 0;
-    if (helperRequest(HelperRequest::startProgram(commandLine, false), nullptr, nullptr, &outcome, &systemError))
+    if (helperRequest(HelperRequest::startProgram(commandLine, false), nullptr, nullptr, &outcome,
+                      &systemError))
         return true;
     switch (outcome) {
     case HelperChannel::Result::WriteFailed:
@@ -438,33 +445,39 @@ bool OpenVPNConnectorQt::connectToPipeAndRunOpenVPN()
 bool OpenVPNConnectorQt::runViaHelperWithResult(const QString& commandLine, quint32* value)
 {
     quint8 result = 0;
-    return helperRequest(HelperRequest::startProgram(commandLine, true), &result, value, nullptr, nullptr) && result != 0;
+    return helperRequest(HelperRequest::startProgram(commandLine, true), &result, value, nullptr, nullptr)
+        && result != 0;
 }
 
 bool OpenVPNConnectorQt::enableFirewall(const QString& allowedAddresses, const FirewallOptions* options)
 {
     quint8 result = 0;
-    const QByteArray record = HelperRequest::firewall(HelperRequest::EnableFirewall, allowedAddresses, *options);
+    const QByteArray record
+        = HelperRequest::firewall(HelperRequest::EnableFirewall, allowedAddresses, *options);
     return helperRequest(record, &result, nullptr, nullptr, nullptr) && result != 0;
 }
 
 bool OpenVPNConnectorQt::updateFirewall(const QString& allowedAddresses, const FirewallOptions* options)
 {
     quint8 result = 0;
-    const QByteArray record = HelperRequest::firewall(HelperRequest::UpdateFirewall, allowedAddresses, *options);
+    const QByteArray record
+        = HelperRequest::firewall(HelperRequest::UpdateFirewall, allowedAddresses, *options);
     return helperRequest(record, &result, nullptr, nullptr, nullptr) && result != 0;
 }
 
 bool OpenVPNConnectorQt::disableFirewall()
 {
     quint8 result = 0;
-    return helperRequest(HelperRequest::bare(HelperRequest::DisableFirewall), &result, nullptr, nullptr, nullptr) && result != 0;
+    return helperRequest(HelperRequest::bare(HelperRequest::DisableFirewall), &result, nullptr, nullptr,
+                         nullptr)
+        && result != 0;
 }
 
 bool OpenVPNConnectorQt::firewallSupported()
 {
     quint8 result = 0;
-    if (!helperRequest(HelperRequest::bare(HelperRequest::FirewallSupported), &result, nullptr, nullptr, nullptr))
+    if (!helperRequest(HelperRequest::bare(HelperRequest::FirewallSupported), &result, nullptr, nullptr,
+                       nullptr))
         return false;
     qDebug() << "firewallSupported(), returned: " << (result != 0 ? "true" : "false");
     return result != 0;
@@ -473,7 +486,8 @@ bool OpenVPNConnectorQt::firewallSupported()
 bool OpenVPNConnectorQt::timezonechangeSupported()
 {
     quint8 result = 0;
-    if (!helperRequest(HelperRequest::bare(HelperRequest::TimezoneChangeSupported), &result, nullptr, nullptr, nullptr))
+    if (!helperRequest(HelperRequest::bare(HelperRequest::TimezoneChangeSupported), &result, nullptr, nullptr,
+                       nullptr))
         return false;
     qDebug() << "timezonechangeSupported(), returned: " << (result != 0 ? "true" : "false");
     return result != 0;
@@ -482,11 +496,13 @@ bool OpenVPNConnectorQt::timezonechangeSupported()
 bool OpenVPNConnectorQt::changeTimezone(bool restore, const QString& timezoneIANA)
 {
     quint8 result = 0;
-    return helperRequest(HelperRequest::timezone(restore, timezoneIANA), &result, nullptr, nullptr, nullptr) && result != 0;
+    return helperRequest(HelperRequest::timezone(restore, timezoneIANA), &result, nullptr, nullptr, nullptr)
+        && result != 0;
 }
 
 bool OpenVPNConnectorQt::helperCommand6()
 {
     quint8 result = 0;
-    return helperRequest(HelperRequest::bare(HelperRequest::Command6), &result, nullptr, nullptr, nullptr) && result != 0;
+    return helperRequest(HelperRequest::bare(HelperRequest::Command6), &result, nullptr, nullptr, nullptr)
+        && result != 0;
 }

@@ -61,8 +61,8 @@ protected:
 private:
     enum class Attempt { Connected, Retry, Failed, Lost };
 
-    bool helperRequest(const QByteArray& record, quint8* result, quint32* value, HelperChannel::Result* outcome,
-                       int* systemError);
+    bool helperRequest(const QByteArray& record, quint8* result, quint32* value,
+                       HelperChannel::Result* outcome, int* systemError);
     bool makeManagementPassword();
     Attempt connectManagement(int* failedAttempts);
     bool authenticateManagement();

@@ -7,8 +7,18 @@
 #include <QFile>
 
 namespace {
+
 const int kLocalPort = 1194;
+
+// The loopback port; VANTREL_STUNNEL_PORT moves it, so that tests can run side by side.
+int chooseLocalPort()
+{
+    bool number = false;
+    const int port = qEnvironmentVariableIntValue("VANTREL_STUNNEL_PORT", &number);
+    return number && SafeConfigValue::isPort(port) ? port : kLocalPort;
 }
+
+} // namespace
 
 StunnelManager::StunnelManager(QObject* parent)
     : QObject(parent)
@@ -34,7 +44,7 @@ QString StunnelManager::configPath() const
 void StunnelManager::start(const QString& host, int port, const QString& sni)
 {
     stop();
-    localPort_ = kLocalPort;
+    localPort_ = chooseLocalPort();
     if (!writeConfig(host, port, sni))
         return;
     const QStringList args { configPath() };
@@ -52,7 +62,8 @@ bool StunnelManager::writeConfig(const QString& host, int port, const QString& s
 {
     if (!tempDir.isValid())
         return false;
-    if (!SafeConfigValue::isHost(host) || !SafeConfigValue::isPort(port) || !SafeConfigValue::isServerName(sni)) {
+    if (!SafeConfigValue::isHost(host) || !SafeConfigValue::isPort(port)
+        || !SafeConfigValue::isServerName(sni)) {
         qWarning() << "StunnelManager: refused a server address, port or name that is not a plain value";
         return false;
     }

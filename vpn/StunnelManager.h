@@ -4,8 +4,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-// Runs the local stunnel of "Imitation HTTPS": plain TCP accepted on a loopback port is carried
-// through TLS to the server's TLS port.
+// Runs the local stunnel of "Imitation HTTPS": plain TCP accepted on a loopback port (1194, or
+// VANTREL_STUNNEL_PORT) is carried through TLS to the server's TLS port.
 class StunnelManager : public QObject
 {
     Q_OBJECT

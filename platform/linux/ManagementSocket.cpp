@@ -41,7 +41,8 @@ int ManagementSocket::findFreePort()
     AddrInfoList list;
     if (getaddrinfo(kLoopback, nullptr, &hints, &list.head) != 0 || !list.head)
         return -1;
-    const int fd = socket(list.head->ai_family, list.head->ai_socktype | SOCK_CLOEXEC, list.head->ai_protocol);
+    const int fd
+        = socket(list.head->ai_family, list.head->ai_socktype | SOCK_CLOEXEC, list.head->ai_protocol);
     if (fd < 0)
         return -1;
     sockaddr_in address {};
@@ -141,14 +142,16 @@ bool ManagementSocket::fill()
 ManagementSocket::PromptResult ManagementSocket::waitForPrompt(const QByteArray& prompt)
 {
     for (;;) {
-        const QByteArray pending = QByteArray::fromRawData(buffer_.constData() + bufferPos_, buffer_.size() - bufferPos_);
+        const QByteArray pending
+            = QByteArray::fromRawData(buffer_.constData() + bufferPos_, buffer_.size() - bufferPos_);
         const int at = pending.indexOf(prompt);
         const int lineEnd = pending.indexOf('\n');
         if (at >= 0 && (lineEnd < 0 || lineEnd > at)) {
             bufferPos_ += at + prompt.size();
             return PromptResult::Answered;
         }
-        if (lineEnd >= 0)
+        // A line, or more text than any prompt, came first: no prompt is coming.
+        if (lineEnd >= 0 || pending.size() > kReadChunk)
             return PromptResult::NoPrompt;
         if (!fill())
             return PromptResult::Failed;

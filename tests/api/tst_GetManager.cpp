@@ -1,5 +1,5 @@
-#include "support/TestHttpsServer.h"
 #include "api/GetManager.h"
+#include "support/TestHttpsServer.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -152,7 +152,8 @@ void tst_GetManager::errorTextHoldsNoQuery()
     QVERIFY(finishedOnce(spy));
     QVERIFY(!manager.success());
     const QString text = manager.errorString();
-    QVERIFY2(text.contains(QLatin1String("404")) || text.contains(QLatin1String("Not Found")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("404")) || text.contains(QLatin1String("Not Found")),
+             qPrintable(text));
     QVERIFY2(!text.contains(QLatin1String("S3cr")), qPrintable(text));
     QVERIFY2(!text.contains(QLatin1String("pass=")), qPrintable(text));
 }
@@ -218,6 +219,16 @@ void tst_GetManager::probeOffline()
     timer.start();
     QVERIFY(!manager.isOnline());
     QVERIFY(timer.elapsed() < 5000);
+
+    // A site that answers with an empty page.
+    TestHttpsServer empty;
+    empty.setPlainHttp(true);
+    empty.setReply(QStringLiteral("/"), QString(), QByteArray());
+    QVERIFY(empty.start());
+    qputenv("VANTREL_PROBE_HOST", empty.hostAndPort().toLocal8Bit());
+    QVERIFY(!manager.isOnline());
+    QCOMPARE(empty.requests().size(), 1);
+
     QCOMPARE(spy.count(), 0);
     QVERIFY(!manager.success());
     QCOMPARE(manager.retries(), 0);

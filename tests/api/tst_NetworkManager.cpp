@@ -41,7 +41,8 @@ QStringList L(std::initializer_list<const char*> texts)
 QStringList cachedServerRecords()
 {
     QStringList records;
-    for (const QString& record : LocalSettings::toStringList(LocalSettings::instance()->value(settingsKeys::cachedServers))) {
+    for (const QString& record :
+         LocalSettings::toStringList(LocalSettings::instance()->value(settingsKeys::cachedServers))) {
         ServerInfo server(record);
         server.password = LocalSettings::unprotectPassword(server.password);
         records << server.toString();
@@ -115,6 +116,7 @@ private slots:
 
     void mergePingResults();
     void measuredPingsReachServerList();
+    void failedPingsLeaveDoubleVpnTimesAlone();
     void probeLeavesRequestsAlone();
 
 private:
@@ -131,6 +133,9 @@ void tst_NetworkManager::initTestCase()
     QVERIFY2(server_.start(), qPrintable(server_.errorString()));
     qputenv("VANTREL_CA_FILE", server_.caFile().toLocal8Bit());
     qputenv("VANTREL_API_HOST", server_.hostAndPort().toLocal8Bit());
+    // Every sign-in starts pings; a stand-in that finds no time keeps them quick. The end-to-end
+    // latency test runs the real ping.
+    qputenv("VANTREL_PING_PROGRAM", "true");
 }
 
 void tst_NetworkManager::init()
@@ -162,8 +167,16 @@ QList<QVariant> tst_NetworkManager::signIn(NetworkManager& manager, const QStrin
     if (!fixtureName.isEmpty())
         server_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), fixture(fixtureName));
     QSignalSpy spy(&manager, &NetworkManager::auth);
+    QSignalSpy merged(&manager, &NetworkManager::serverUpdated);
     manager.authRequest(kLogin, kPassword);
-    return waitFor(spy);
+    const QList<QVariant> result = waitFor(spy);
+    // An accepted reply with servers starts a ping batch; its merge announces the list again.
+    // Waiting for it keeps that announcement out of the next step of a test.
+    const auto error = result.value(0).value<ApiError>();
+    if ((error == ApiError::NoError || error == ApiError::LiteAccount) && manager.getVpnLogins().size() > 0
+        && merged.isEmpty())
+        merged.wait(10000);
+    return result;
 }
 
 QList<QVariant> tst_NetworkManager::serverListReply(NetworkManager& manager)
@@ -183,23 +196,23 @@ void tst_NetworkManager::requestUrls_data()
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("values");
     const QString version = QStringLiteral("3.6.9");
-    const QStringList account = {QStringLiteral("ver"), QStringLiteral("login"), QStringLiteral("pass")};
-    const QStringList accountValues = {version, kLogin, kPassword};
+    const QStringList account = { QStringLiteral("ver"), QStringLiteral("login"), QStringLiteral("pass") };
+    const QStringList accountValues = { version, kLogin, kPassword };
     const QString connect = QStringLiteral("/connect");
-    QTest::newRow("sign-in") << S("auth") << connect << account + L({"act", "os"})
-                             << accountValues + L({"wizardsetup", "win"});
-    QTest::newRow("server list") << S("list") << connect << account + L({"act", "os"})
-                                 << accountValues + L({"wizardsetup", "win"});
-    QTest::newRow("update") << S("update") << connect << account + L({"act", "os"})
-                            << accountValues + L({"wizardsetup", "win"});
-    QTest::newRow("time zone") << S("timezone") << connect << account + L({"act"})
-                               << accountValues + L({"time"});
+    QTest::newRow("sign-in") << S("auth") << connect << account + L({ "act", "os" })
+                             << accountValues + L({ "wizardsetup", "win" });
+    QTest::newRow("server list") << S("list") << connect << account + L({ "act", "os" })
+                                 << accountValues + L({ "wizardsetup", "win" });
+    QTest::newRow("update") << S("update") << connect << account + L({ "act", "os" })
+                            << accountValues + L({ "wizardsetup", "win" });
+    QTest::newRow("time zone") << S("timezone") << connect << account + L({ "act" })
+                               << accountValues + L({ "time" });
     QTest::newRow("double pings") << S("double") << QStringLiteral("/upd/double.xml") << QStringList()
                                   << QStringList();
-    QTest::newRow("buy link") << S("buy") << connect << account + L({"loginvpn", "act", "os"})
-                              << accountValues + L({"vpn+2 %", "buy", "win"});
-    QTest::newRow("buy link, no login") << S("buy-new") << connect << account + L({"loginvpn", "act", "os"})
-                                        << accountValues + L({"", "buy", "win"});
+    QTest::newRow("buy link") << S("buy") << connect << account + L({ "loginvpn", "act", "os" })
+                              << accountValues + L({ "vpn+2 %", "buy", "win" });
+    QTest::newRow("buy link, no login") << S("buy-new") << connect << account + L({ "loginvpn", "act", "os" })
+                                        << accountValues + L({ "", "buy", "win" });
 }
 
 void tst_NetworkManager::requestUrls()
@@ -259,7 +272,8 @@ void tst_NetworkManager::passwordsNeverLogged()
     QFile::remove(diagnosticLogPath());
     qInstallMessageHandler(messageHandler);
     auto manager = makeManager();
-    QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(), ApiError::NoError);
+    QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(),
+             ApiError::NoError);
     QSignalSpy updated(manager.get(), &NetworkManager::programUpdate);
     manager->programUpdateRequest();
     QVERIFY(updated.wait(10000));
@@ -279,8 +293,9 @@ void tst_NetworkManager::passwordsNeverLogged()
     QVERIFY(text.contains(QLatin1String("NetworkManager::programUpdateRequest")));
     QVERIFY(text.contains(QLatin1String("login=user%2B1%40example.com")));
     QVERIFY(text.contains(QLatin1String("Server List Finished Error:")));
-    for (const QString& secret : {QStringLiteral("S3cr"), QStringLiteral("pass="), QStringLiteral("vp+ss 1"),
-             QStringLiteral("vp%2Bss"), QStringLiteral("p%2&;|:2"), QStringLiteral("pass3")})
+    for (const QString& secret :
+         { QStringLiteral("S3cr"), QStringLiteral("pass="), QStringLiteral("vp+ss 1"),
+           QStringLiteral("vp%2Bss"), QStringLiteral("p%2&;|:2"), QStringLiteral("pass3") })
         QVERIFY2(!text.contains(secret), qPrintable(secret));
 }
 
@@ -301,14 +316,16 @@ void tst_NetworkManager::signIn_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("lite") << S("signin-lite.xml") << QByteArray() << ApiError::LiteAccount << QString();
     QTest::newRow("full") << S("signin-full.xml") << QByteArray() << ApiError::NoError << QString();
-    QTest::newRow("outdated") << S("signin-outdated.xml") << QByteArray() << ApiError::VersionOutdated << QString();
-    QTest::newRow("auth failed") << S("signin-authfailed.xml") << QByteArray() << ApiError::AuthFailed << QString();
+    QTest::newRow("outdated") << S("signin-outdated.xml") << QByteArray() << ApiError::VersionOutdated
+                              << QString();
+    QTest::newRow("auth failed") << S("signin-authfailed.xml") << QByteArray() << ApiError::AuthFailed
+                                 << QString();
     QTest::newRow("no subscription") << S("signin-nosub.xml") << QByteArray() << ApiError::NoSubscription
                                      << QStringLiteral("nosub");
     QTest::newRow("other error") << S("signin-error.xml") << QByteArray() << ApiError::RequestFailed
                                  << QStringLiteral("Account blocked");
-    QTest::newRow("well-formed, no elements") << QString() << QByteArray("<reply/>") << ApiError::LiteAccount
-                                              << QString();
+    QTest::newRow("well-formed, no elements")
+        << QString() << QByteArray("<reply/>") << ApiError::LiteAccount << QString();
     const QString unreadable = NetworkManager::tr("The service's reply could not be read.");
     QTest::newRow("captive portal") << S("captive-portal.html") << QByteArray() << ApiError::RequestFailed
                                     << unreadable;
@@ -336,14 +353,14 @@ void tst_NetworkManager::signInLite()
     store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn1"));
     auto manager = makeManager();
     QCOMPARE(signIn(*manager, QStringLiteral("signin-lite.xml")).value(0).value<ApiError>(),
-        ApiError::LiteAccount);
+             ApiError::LiteAccount);
     const QVector<ServerInfo> servers = manager->getServers();
     QCOMPARE(servers.size(), 2);
     for (const ServerInfo& server : servers)
         QCOMPARE(server.password, QStringLiteral("vp+ss 1"));
     QCOMPARE(servers.at(0).name, QStringLiteral("DE-1"));
     QCOMPARE(servers.at(0).title, QStringLiteral("DE-1"));
-    QCOMPARE(servers.at(0).tcpPorts, (L({"443", "1194"})));
+    QCOMPARE(servers.at(0).tcpPorts, (L({ "443", "1194" })));
     QCOMPARE(servers.at(0).sslPort, 8443);
     QCOMPARE(servers.at(0).sni, QStringLiteral("cdn.example.net"));
     QCOMPARE(servers.at(0).protocol, 4);
@@ -359,8 +376,9 @@ void tst_NetworkManager::signInLite()
 void tst_NetworkManager::signInFull()
 {
     auto manager = makeManager();
-    QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(), ApiError::NoError);
-    QCOMPARE(manager->getVpnLogins(), (L({"vpn1", "vpn2", "vpn3"})));
+    QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(),
+             ApiError::NoError);
+    QCOMPARE(manager->getVpnLogins(), (L({ "vpn1", "vpn2", "vpn3" })));
     QCOMPARE(manager->getVpnUser(QStringLiteral("vpn2")).password(), QStringLiteral("p%2&;|:2"));
     QCOMPARE(manager->getVpnUser(QStringLiteral("vpn2")).expire(), utc(2028));
     QCOMPARE(manager->getVpnUser(QStringLiteral("vpn3")).expire(), utc(1970)); // "exp" not a number
@@ -373,14 +391,14 @@ void tst_NetworkManager::signInFull()
     QCOMPARE(first.size(), 1);
     QCOMPARE(first.at(0).password, QStringLiteral("vp+ss 1"));
     QVERIFY(first.at(0).tcpPorts.isEmpty()); // "0"
-    QCOMPARE(first.at(0).udpPorts, (L({"1194", "1195"})));
+    QCOMPARE(first.at(0).udpPorts, (L({ "1194", "1195" })));
     QCOMPARE(first.at(0).type, 1);
 
     const QVector<ServerInfo> second = serversOf(QStringLiteral("vpn2"));
     QCOMPARE(second.size(), 1);
     QCOMPARE(second.at(0).password, QStringLiteral("p%2&;|:2"));
     QVERIFY(second.at(0).tcpPorts.isEmpty()); // attribute missing
-    QCOMPARE(second.at(0).udpPorts, (L({"443", "80"}))); // empty entry dropped
+    QCOMPARE(second.at(0).udpPorts, (L({ "443", "80" }))); // empty entry dropped
     QCOMPARE(second.at(0).sslPort, 0); // not a number
     QCOMPARE(second.at(0).type, 1); // group 7
 
@@ -400,16 +418,16 @@ void tst_NetworkManager::signInStoppedKeepsCache()
     // A stopped sign-in saves nothing, even when servers came before the verdict.
     auto manager = makeManager();
     QCOMPARE(signIn(*manager, QStringLiteral("signin-outdated.xml")).value(0).value<ApiError>(),
-        ApiError::VersionOutdated);
+             ApiError::VersionOutdated);
     QVERIFY(LocalSettings::toStringList(store()->value(settingsKeys::cachedServers)).isEmpty());
 
     QCOMPARE(signIn(*manager, QStringLiteral("signin-lite.xml")).value(0).value<ApiError>(),
-        ApiError::LiteAccount);
-    const QStringList saved = LocalSettings::toStringList(store()->value(settingsKeys::cachedServers));
+             ApiError::LiteAccount);
+    const QStringList saved = cachedServerRecords();
     QCOMPARE(saved.size(), 2);
     server_.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), "<html><body>portal");
     QCOMPARE(signIn(*manager, QString()).value(0).value<ApiError>(), ApiError::RequestFailed);
-    QCOMPARE(LocalSettings::toStringList(store()->value(settingsKeys::cachedServers)), saved); // not rewritten
+    QCOMPARE(cachedServerRecords(), saved);
 }
 
 void tst_NetworkManager::signInRequestFailed()
@@ -429,14 +447,14 @@ void tst_NetworkManager::serverList()
 {
     auto manager = makeManager();
     QCOMPARE(signIn(*manager, QStringLiteral("signin-lite.xml")).value(0).value<ApiError>(),
-        ApiError::LiteAccount);
-    server_.setReplyFile(
-        QStringLiteral("/connect"), QStringLiteral("wizardsetup"), fixture(QStringLiteral("serverlist-unknown-login.xml")));
+             ApiError::LiteAccount);
+    server_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
+                         fixture(QStringLiteral("serverlist-unknown-login.xml")));
     const QList<QVariant> result = serverListReply(*manager);
     QCOMPARE(result.value(0).value<ApiError>(), ApiError::NoError);
     QCOMPARE(result.value(1).toString(), QString());
     // The "ver", "auth" and "error" elements are not read; the logins stay.
-    QCOMPARE(manager->getVpnLogins(), (L({"vpn1", "vpn9"})));
+    QCOMPARE(manager->getVpnLogins(), (L({ "vpn1", "vpn9" })));
     store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn1"));
     QCOMPARE(manager->getServers().size(), 1);
     QCOMPARE(manager->getServers().at(0).password, QStringLiteral("vp+ss 1"));
@@ -449,7 +467,7 @@ void tst_NetworkManager::serverList()
     // The unknown login survives the cache round trip under its own name.
     manager.reset();
     auto reloaded = makeManager();
-    QCOMPARE(reloaded->getVpnLogins(), (L({"vpn1", "vpn9"})));
+    QCOMPARE(reloaded->getVpnLogins(), (L({ "vpn1", "vpn9" })));
 }
 
 void tst_NetworkManager::serverListWithoutServers()
@@ -459,7 +477,7 @@ void tst_NetworkManager::serverListWithoutServers()
     const QStringList saved = cachedServerRecords();
     QCOMPARE(saved.size(), 2);
     server_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
-        fixture(QStringLiteral("serverlist-without-servers.xml")));
+                         fixture(QStringLiteral("serverlist-without-servers.xml")));
     QCOMPARE(serverListReply(*manager).value(0).value<ApiError>(), ApiError::NoError);
     store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn1"));
     QCOMPARE(manager->getServers().size(), 2);
@@ -471,7 +489,8 @@ void tst_NetworkManager::serverListFailures_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<TestHttpsServer::Fault>("fault");
     QTest::newRow("500") << QByteArray("<r/>") << TestHttpsServer::Fault::ServerError;
-    QTest::newRow("untrusted certificate") << QByteArray("<r/>") << TestHttpsServer::Fault::UntrustedCertificate;
+    QTest::newRow("untrusted certificate")
+        << QByteArray("<r/>") << TestHttpsServer::Fault::UntrustedCertificate;
     QTest::newRow("not a document") << QByteArray("<html><body>portal") << TestHttpsServer::Fault::None;
     QTest::newRow("empty body") << QByteArray() << TestHttpsServer::Fault::None;
 }
@@ -506,9 +525,10 @@ void tst_NetworkManager::update_data()
                              << S("https://dl.example/vantrel-4.exe") << true;
     QTest::newRow("sign-in document") << S("signin-full.xml") << TestHttpsServer::Fault::None << S("9.9.9")
                                       << S("https://dl.example/v.exe") << true;
-    QTest::newRow("no link") << S("update-without-link.xml") << TestHttpsServer::Fault::None << S("") << S("") << false;
-    QTest::newRow("not a document") << S("captive-portal.html") << TestHttpsServer::Fault::None << S("") << S("")
-                                    << false;
+    QTest::newRow("no link") << S("update-without-link.xml") << TestHttpsServer::Fault::None << S("") << S("")
+                             << false;
+    QTest::newRow("not a document") << S("captive-portal.html") << TestHttpsServer::Fault::None << S("")
+                                    << S("") << false;
     QTest::newRow("failed") << S("update.xml") << TestHttpsServer::Fault::NotFound << S("") << S("") << false;
 }
 
@@ -526,7 +546,7 @@ void tst_NetworkManager::update()
     QSignalSpy spy(manager.get(), &NetworkManager::programUpdate);
     manager->programUpdateRequest();
     const QList<QVariant> result = waitFor(spy);
-    QCOMPARE(result, (QList<QVariant>{version, link, success}));
+    QCOMPARE(result, (QList<QVariant> { version, link, success }));
 }
 
 void tst_NetworkManager::timezone_data()
@@ -550,7 +570,7 @@ void tst_NetworkManager::timezone()
     auto manager = makeManager();
     QSignalSpy spy(manager.get(), &NetworkManager::gotIpTimezone);
     manager->ipTimezoneRequest();
-    QCOMPARE(waitFor(spy), (QList<QVariant>{zone, success}));
+    QCOMPARE(waitFor(spy), (QList<QVariant> { zone, success }));
 }
 
 void tst_NetworkManager::doublePings()
@@ -578,7 +598,7 @@ void tst_NetworkManager::doublePings()
     ServerInfo standard;
     standard.name = QStringLiteral("DE-1"); // has a "q" entry, which is not a "p"
     standard.ping = 30;
-    manager->mergePingResults({measured, other, standard});
+    manager->mergePingResults({ measured, other, standard });
     store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn3"));
     const QVector<ServerInfo> servers = manager->getServers();
     QCOMPARE(findServer(servers, QStringLiteral("DE-NL"))->ping, 75);
@@ -593,8 +613,9 @@ void tst_NetworkManager::buyLink_data()
     QTest::addColumn<TestHttpsServer::Fault>("fault");
     QTest::addColumn<QStringList>("links");
     QTest::newRow("link") << S("buylink.xml") << TestHttpsServer::Fault::None
-                          << L({"https://www.vantrel.net/buy?u=vpn1"});
-    QTest::newRow("no link") << S("buylink-without-link.xml") << TestHttpsServer::Fault::None << QStringList();
+                          << L({ "https://www.vantrel.net/buy?u=vpn1" });
+    QTest::newRow("no link") << S("buylink-without-link.xml") << TestHttpsServer::Fault::None
+                             << QStringList();
     QTest::newRow("failed") << S("buylink.xml") << TestHttpsServer::Fault::ServerError << QStringList();
 }
 
@@ -624,24 +645,26 @@ void tst_NetworkManager::cacheRoundTrip()
 {
     store()->setValue(settingsKeys::rememberUser, true);
     auto manager = makeManager();
-    QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(), ApiError::NoError);
+    QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(),
+             ApiError::NoError);
     manager.reset();
 
     QCOMPARE(LocalSettings::toStringList(store()->value(settingsKeys::cachedServers)).size(), 4);
     const QStringList users = LocalSettings::toStringList(store()->value(settingsKeys::cachedUsers));
     QCOMPARE(users.size(), 3);
-    QVERIFY2(users.at(0).startsWith(QLatin1String("vpn1||")) && users.at(0).endsWith(QLatin1String("||2027-01-01T00:00:00Z")),
-        qPrintable(users.at(0)));
+    QVERIFY2(users.at(0).startsWith(QLatin1String("vpn1||"))
+                 && users.at(0).endsWith(QLatin1String("||2027-01-01T00:00:00Z")),
+             qPrintable(users.at(0)));
     // Neither VPN passwords nor keys are in the file in the clear.
     QFile file(store()->fileName());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray raw = file.readAll();
-    for (const QByteArray& secret : {QByteArray("vp+ss 1"), QByteArray("pass3"), QByteArray("KEY vpn"),
-             QByteArray("p%2&")})
+    for (const QByteArray& secret :
+         { QByteArray("vp+ss 1"), QByteArray("pass3"), QByteArray("KEY vpn"), QByteArray("p%2&") })
         QVERIFY2(!raw.contains(secret), secret.constData());
 
     auto reloaded = makeManager();
-    QCOMPARE(reloaded->getVpnLogins(), (L({"vpn1", "vpn2", "vpn3"})));
+    QCOMPARE(reloaded->getVpnLogins(), (L({ "vpn1", "vpn2", "vpn3" })));
     QCOMPARE(reloaded->getVpnUser(QStringLiteral("vpn1")).password(), QStringLiteral("vp+ss 1"));
     QCOMPARE(reloaded->getVpnUser(QStringLiteral("vpn2")).password(), QStringLiteral("p%2&;|:2"));
     QCOMPARE(reloaded->getVpnUser(QStringLiteral("vpn2")).expire(), utc(2028));
@@ -656,7 +679,7 @@ void tst_NetworkManager::cacheRoundTrip()
     QCOMPARE(servers.at(0).password, QStringLiteral("pass3"));
     QCOMPARE(servers.at(0).type, 2);
     QVERIFY(servers.at(0).tcpPorts.isEmpty());
-    QCOMPARE(servers.at(0).udpPorts, QStringList{QStringLiteral("1194")});
+    QCOMPARE(servers.at(0).udpPorts, QStringList { QStringLiteral("1194") });
 }
 
 void tst_NetworkManager::cacheMapFormat()
@@ -703,14 +726,14 @@ void tst_NetworkManager::cachePlainPasswords()
     server.ip = QStringLiteral("127.0.0.1");
     server.user = QStringLiteral("vpn1");
     server.password = QStringLiteral("plain-pw");
-    server.udpPorts = QStringList{QStringLiteral("1194")};
-    store()->setValue(settingsKeys::cachedServers, QStringList{server.toString()});
-    store()->setValue(settingsKeys::cachedUsers, QStringList{QStringLiteral("vpn1||plain-pw||"),
-                                                     QStringLiteral("broken||entry"),
-                                                     QStringLiteral("a||b||c||d")});
+    server.udpPorts = QStringList { QStringLiteral("1194") };
+    store()->setValue(settingsKeys::cachedServers, QStringList { server.toString() });
+    store()->setValue(settingsKeys::cachedUsers,
+                      QStringList { QStringLiteral("vpn1||plain-pw||"), QStringLiteral("broken||entry"),
+                                    QStringLiteral("a||b||c||d") });
     store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn1"));
     auto manager = makeManager();
-    QCOMPARE(manager->getVpnLogins(), QStringList{QStringLiteral("vpn1")});
+    QCOMPARE(manager->getVpnLogins(), QStringList { QStringLiteral("vpn1") });
     QCOMPARE(manager->getVpnUser(QStringLiteral("vpn1")).password(), QStringLiteral("plain-pw"));
     QVERIFY(!manager->getVpnUser(QStringLiteral("vpn1")).expire().isValid());
     QCOMPARE(manager->getServers().size(), 1);
@@ -720,22 +743,25 @@ void tst_NetworkManager::cachePlainPasswords()
     manager->saveCache();
     const QString saved = LocalSettings::toStringList(store()->value(settingsKeys::cachedServers)).value(0);
     QVERIFY(!saved.contains(QLatin1String("plain-pw")));
-    QVERIFY(!LocalSettings::toStringList(store()->value(settingsKeys::cachedUsers)).value(0).contains(
-        QLatin1String("plain-pw")));
+    QVERIFY(!LocalSettings::toStringList(store()->value(settingsKeys::cachedUsers))
+                 .value(0)
+                 .contains(QLatin1String("plain-pw")));
 }
 
 void tst_NetworkManager::cacheOldExpiryIsLocalTime()
 {
     store()->setValue(settingsKeys::cachedUsers,
-        QStringList{QStringLiteral("old||pw||2027-06-01T12:30:00"), QStringLiteral("new||pw||2027-06-01T12:30:00Z"),
-            QStringLiteral("off||pw||2027-06-01T12:30:00+02:00"), QStringLiteral("bad||pw||tomorrow")});
+                      QStringList { QStringLiteral("old||pw||2027-06-01T12:30:00"),
+                                    QStringLiteral("new||pw||2027-06-01T12:30:00Z"),
+                                    QStringLiteral("off||pw||2027-06-01T12:30:00+02:00"),
+                                    QStringLiteral("bad||pw||tomorrow") });
     auto manager = makeManager();
     QCOMPARE(manager->getVpnUser(QStringLiteral("old")).expire(),
-        QDateTime(QDate(2027, 6, 1), QTime(12, 30), Qt::LocalTime));
+             QDateTime(QDate(2027, 6, 1), QTime(12, 30), Qt::LocalTime));
     QCOMPARE(manager->getVpnUser(QStringLiteral("new")).expire(),
-        QDateTime(QDate(2027, 6, 1), QTime(12, 30), Qt::UTC));
+             QDateTime(QDate(2027, 6, 1), QTime(12, 30), Qt::UTC));
     QCOMPARE(manager->getVpnUser(QStringLiteral("off")).expire(),
-        QDateTime(QDate(2027, 6, 1), QTime(10, 30), Qt::UTC));
+             QDateTime(QDate(2027, 6, 1), QTime(10, 30), Qt::UTC));
     QVERIFY(!manager->getVpnUser(QStringLiteral("bad")).expire().isValid());
     QCOMPARE(manager->getVpnLogins().size(), 4);
 }
@@ -763,7 +789,8 @@ void tst_NetworkManager::clearData()
     manager->clearData();
     QVERIFY(manager->getVpnLogins().isEmpty());
     QVERIFY(manager->getConfig().isEmpty());
-    for (const QString& key : {settingsKeys::cachedConfig, settingsKeys::cachedCertif, settingsKeys::cachedKeys})
+    for (const QString& key :
+         { settingsKeys::cachedConfig, settingsKeys::cachedCertif, settingsKeys::cachedKeys })
         QVERIFY2(store()->value(key).toByteArray().isEmpty(), qPrintable(key));
     QVERIFY(LocalSettings::toStringList(store()->value(settingsKeys::cachedUsers)).isEmpty());
     QVERIFY(LocalSettings::toStringList(store()->value(settingsKeys::cachedServers)).isEmpty());
@@ -771,10 +798,11 @@ void tst_NetworkManager::clearData()
     // Another account saves only its own certificates and keys.
     signIn(*manager, QStringLiteral("signin-lite.xml"));
     manager.reset();
-    const auto certs = NetworkManager::deserializeMap(store()->value(settingsKeys::cachedCertif).toByteArray());
-    QCOMPARE(certs.keys(), QStringList{QStringLiteral("vpn1")});
+    const auto certs
+        = NetworkManager::deserializeMap(store()->value(settingsKeys::cachedCertif).toByteArray());
+    QCOMPARE(certs.keys(), QStringList { QStringLiteral("vpn1") });
     auto reloaded = makeManager();
-    QCOMPARE(reloaded->getVpnLogins(), QStringList{QStringLiteral("vpn1")});
+    QCOMPARE(reloaded->getVpnLogins(), QStringList { QStringLiteral("vpn1") });
 }
 
 void tst_NetworkManager::accessors()
@@ -789,8 +817,9 @@ void tst_NetworkManager::accessors()
     // A login without a certificate gets an empty entry, which the next save keeps.
     QVERIFY(manager->getCertificate(QStringLiteral("nobody")).isEmpty());
     manager->saveCache();
-    const auto certs = NetworkManager::deserializeMap(store()->value(settingsKeys::cachedCertif).toByteArray());
-    QCOMPARE(certs.keys(), (L({"nobody", "vpn1"})));
+    const auto certs
+        = NetworkManager::deserializeMap(store()->value(settingsKeys::cachedCertif).toByteArray());
+    QCOMPARE(certs.keys(), (L({ "nobody", "vpn1" })));
     QCOMPARE(NetworkManager::apiUrl(), QStringLiteral("https://") + server_.hostAndPort());
 }
 
@@ -810,9 +839,9 @@ void tst_NetworkManager::mergePingResults()
     doubleServer.name = QStringLiteral("DE-NL");
     doubleServer.ping = 40;
     QSignalSpy updated(manager.get(), &NetworkManager::serverUpdated);
-    manager->mergePingResults({doubleServer});
+    manager->mergePingResults({ doubleServer });
     QCOMPARE(updated.count(), 1);
-    QCOMPARE(updated.first(), (QList<QVariant>{QVariant::fromValue(ApiError::NoError), QString()}));
+    QCOMPARE(updated.first(), (QList<QVariant> { QVariant::fromValue(ApiError::NoError), QString() }));
     store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn3"));
     QCOMPARE(findServer(manager->getServers(), QStringLiteral("DE-NL"))->ping, 75);
     // Servers without a measurement keep their time.
@@ -822,6 +851,7 @@ void tst_NetworkManager::mergePingResults()
 void tst_NetworkManager::measuredPingsReachServerList()
 {
     // End to end: the sign-in starts real pings of 127.0.0.1, and their merge announces the list.
+    qunsetenv("VANTREL_PING_PROGRAM");
     auto manager = makeManager();
     server_.setReplyFile(QStringLiteral("/upd/double.xml"), QString(), fixture(QStringLiteral("double.xml")));
     {
@@ -831,8 +861,10 @@ void tst_NetworkManager::measuredPingsReachServerList()
         QTest::qWait(200);
     }
     QSignalSpy updated(manager.get(), &NetworkManager::serverUpdated);
-    QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(), ApiError::NoError);
-    QVERIFY(updated.wait(30000));
+    QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(),
+             ApiError::NoError);
+    QVERIFY(!updated.isEmpty() || updated.wait(30000));
+    QCOMPARE(updated.count(), 1);
     QCOMPARE(updated.first().value(0).value<ApiError>(), ApiError::NoError);
     store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn3"));
     const QVector<ServerInfo> servers = manager->getServers();
@@ -841,6 +873,31 @@ void tst_NetworkManager::measuredPingsReachServerList()
     // The Double VPN server, pinged at the same address, carries the extra 35 ms on top.
     const int doubleVpn = findServer(servers, QStringLiteral("DE-NL"))->ping;
     QVERIFY2(doubleVpn >= 36 && doubleVpn < 70, qPrintable(QString::number(doubleVpn)));
+    qputenv("VANTREL_PING_PROGRAM", "true");
+}
+
+void tst_NetworkManager::failedPingsLeaveDoubleVpnTimesAlone()
+{
+    // Every ping fails: batch after batch, no server's time changes, and the Double VPN extra
+    // delay is never added on top of a time that already carries it.
+    qputenv("VANTREL_PING_PROGRAM", "false");
+    auto manager = makeManager();
+    server_.setReplyFile(QStringLiteral("/upd/double.xml"), QString(), fixture(QStringLiteral("double.xml")));
+    {
+        QSignalSpy received(&server_, &TestHttpsServer::requestReceived);
+        manager->pingDoubleServerRequest();
+        QVERIFY(received.wait(10000));
+        QTest::qWait(200);
+    }
+    for (int batch = 0; batch < 3; ++batch) {
+        QSignalSpy updated(manager.get(), &NetworkManager::serverUpdated);
+        QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(), ApiError::NoError);
+        QVERIFY(!updated.isEmpty() || updated.wait(30000));
+        store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn3"));
+        QCOMPARE(findServer(manager->getServers(), QStringLiteral("DE-NL"))->ping, 0);
+        QCOMPARE(findServer(manager->getServers(), QStringLiteral("US-CA"))->ping, 0);
+    }
+    qputenv("VANTREL_PING_PROGRAM", "true");
 }
 
 void tst_NetworkManager::probeLeavesRequestsAlone()

@@ -64,6 +64,7 @@ private slots:
     void batchOfJobsReportsEachOnce();
     void dashHostStartsNoProcess_data();
     void dashHostStartsNoProcess();
+    void missingProgramReportsFailure();
     void realBatchStaysWithinFiveThreads();
     void batchMergesMeasuredTimes();
     void distinctServersFinishOnce();
@@ -234,6 +235,20 @@ void TestPingManager::dashHostStartsNoProcess()
     QCOMPARE(standInStarts(), started ? 1 : 0);
     if (!started)
         QCOMPARE(spy.at(0).at(1).toDouble(), 0.0);
+}
+
+void TestPingManager::missingProgramReportsFailure()
+{
+    qputenv("VANTREL_PING_PROGRAM", QFile::encodeName(dir_.filePath(QStringLiteral("no-such-program"))));
+
+    PingWrapper job(QStringLiteral("id"), QStringLiteral("127.0.0.1"), true, nullptr);
+    job.setAutoDelete(false);
+    QSignalSpy spy(&job, &PingWrapper::pingFinished);
+    job.run();
+
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toBool(), false);
+    QCOMPARE(spy.at(0).at(1).toDouble(), 0.0);
 }
 
 void TestPingManager::realBatchStaysWithinFiveThreads()

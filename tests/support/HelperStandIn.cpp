@@ -32,9 +32,11 @@ bool HelperStandIn::start(const QString& folder, QString* error, bool pretendSup
     journalPath_ = folder + QStringLiteral("/helper-journal.txt");
     const QString stateDir = folder + QStringLiteral("/helper-state");
     QDir().mkpath(folder);
-    QStringList arguments { QStringLiteral("--socket"), socketPath_, QStringLiteral("--user"), QString::number(getuid()),
-                            QStringLiteral("--openvpn"), QStringLiteral("/usr/sbin/openvpn"),
-                            QStringLiteral("--journal"), journalPath_, QStringLiteral("--state-dir"), stateDir };
+    QStringList arguments { QStringLiteral("--socket"),    socketPath_,
+                            QStringLiteral("--user"),      QString::number(getuid()),
+                            QStringLiteral("--openvpn"),   QStringLiteral("/usr/sbin/openvpn"),
+                            QStringLiteral("--journal"),   journalPath_,
+                            QStringLiteral("--state-dir"), stateDir };
     if (pretendSupport)
         arguments << QStringLiteral("--pretend-support");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QProcess>
+#include "support/ChildProcess.h"
 #include <QString>
 
 // Runs the helper stand-in (program vantrel-helper) for the current user on a socket in the test's
@@ -21,7 +21,7 @@ public:
     QString journal() const;
 
 private:
-    QProcess process_;
+    ChildProcess process_;
     QString socketPath_;
     QString journalPath_;
 };

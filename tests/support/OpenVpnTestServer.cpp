@@ -54,12 +54,17 @@ bool OpenVpnTestServer::start(const TestPki& pki, const QString& folder, const Q
                               "ifconfig 10.199.0.1 255.255.255.0\nifconfig-pool 10.199.0.10 10.199.0.200\n"
                               "push \"topology subnet\"\npush \"route-gateway 10.199.0.1\"\n"
                               "ifconfig-noexec\nroute-noexec\nlocal 127.0.0.1\n"
-                              "proto " + QByteArray(proto == QLatin1String("udp") ? "udp" : "tcp-server") + "\n"
-                              "port " + QByteArray::number(port) + "\n"
-                              "ca " + pki.caCert().toUtf8() + "\ncert " + pki.serverCert().toUtf8() + "\nkey "
-        + pki.serverKey().toUtf8() + "\ndh none\n"
-                                     "script-security 2\nauth-user-pass-verify " + folder.toUtf8()
-        + "/verify.sh via-file\ntmp-dir " + folder.toUtf8() + "\nverb 3\n";
+                              "proto "
+        + QByteArray(proto == QLatin1String("udp") ? "udp" : "tcp-server")
+        + "\n"
+          "port "
+        + QByteArray::number(port)
+        + "\n"
+          "ca "
+        + pki.caCert().toUtf8() + "\ncert " + pki.serverCert().toUtf8() + "\nkey " + pki.serverKey().toUtf8()
+        + "\ndh none\n"
+          "script-security 2\nauth-user-pass-verify "
+        + folder.toUtf8() + "/verify.sh via-file\ntmp-dir " + folder.toUtf8() + "\nverb 3\n";
     if (!writeFile(folder + QStringLiteral("/user"), user.toUtf8(), owner)
         || !writeFile(folder + QStringLiteral("/pass"), password.toUtf8(), owner)
         || !writeFile(folder + QStringLiteral("/verify.sh"), script, owner | QFile::ExeOwner)
@@ -69,7 +74,8 @@ bool OpenVpnTestServer::start(const TestPki& pki, const QString& folder, const Q
     }
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(logPath_);
-    process_.start(QStringLiteral("/usr/sbin/openvpn"), { QStringLiteral("--config"), folder + QStringLiteral("/server.conf") });
+    process_.start(QStringLiteral("/usr/sbin/openvpn"),
+                   { QStringLiteral("--config"), folder + QStringLiteral("/server.conf") });
     QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired()) {
         if (logText().contains(QLatin1String("Initialization Sequence Completed")))

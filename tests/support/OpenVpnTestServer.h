@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QProcess>
+#include "support/ChildProcess.h"
 #include <QString>
 
 class TestPki;
@@ -28,7 +28,7 @@ public:
     QString logText() const;
 
 private:
-    QProcess process_;
+    ChildProcess process_;
     QString logPath_;
     int port_ = 0;
 };

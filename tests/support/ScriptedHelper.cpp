@@ -26,8 +26,9 @@ void ScriptedHelper::setReply(quint8 result, quint32 value)
 
 bool ScriptedHelper::parseLaunch(const QString& commandLine, Launch* launch)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\S+) --config \"([^\"]*)\" --management 127\\.0\\.0\\.1 (\\d+) \"([^\"]*)\" --management-query-passwords$"));
+    static const QRegularExpression form(
+        QStringLiteral("^(\\S+) --config \"([^\"]*)\" --management 127\\.0\\.0\\.1 (\\d+) \"([^\"]*)\" "
+                       "--management-query-passwords$"));
     const QRegularExpressionMatch match = form.match(commandLine);
     if (!match.hasMatch())
         return false;

@@ -65,7 +65,8 @@ void ScriptedManagementServer::onReadyRead()
         const QByteArray expected = file.open(QIODevice::ReadOnly) ? file.readLine().trimmed() : QByteArray();
         if (!expected.isEmpty() && line == expected) {
             authenticated_ = true;
-            send("SUCCESS: password is correct\r\n>INFO:OpenVPN Management Interface Version 5 -- type 'help' for more info\r\n");
+            send("SUCCESS: password is correct\r\n>INFO:OpenVPN Management Interface Version 5 -- type "
+                 "'help' for more info\r\n");
         } else {
             send("ERROR: bad password\r\n");
             client_->disconnectFromHost();

@@ -20,6 +20,7 @@ public:
     void setPasswordFile(const QString& path) { passwordFile_ = path; }
     // Do not ask for a password at all (a management interface started without one).
     void setAskPassword(bool ask) { askPassword_ = ask; }
+    bool askPassword() const { return askPassword_; }
 
     void send(const QByteArray& bytes);
     void closeClient();

@@ -13,14 +13,15 @@ StunnelTestServer::~StunnelTestServer()
     stop();
 }
 
-bool StunnelTestServer::start(const TestPki& pki, const QString& folder, int acceptPort, int connectPort, QString* error)
+bool StunnelTestServer::start(const TestPki& pki, const QString& folder, int acceptPort, int connectPort,
+                              QString* error)
 {
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/stunnel-server.conf");
     QFile file(path);
-    const QByteArray config = "foreground = yes\npid =\n[vpn]\naccept = 127.0.0.1:" + QByteArray::number(acceptPort)
-        + "\nconnect = 127.0.0.1:" + QByteArray::number(connectPort) + "\ncert = " + pki.serverCert().toUtf8()
-        + "\nkey = " + pki.serverKey().toUtf8() + "\n";
+    const QByteArray config = "foreground = yes\npid =\n[vpn]\naccept = 127.0.0.1:"
+        + QByteArray::number(acceptPort) + "\nconnect = 127.0.0.1:" + QByteArray::number(connectPort)
+        + "\ncert = " + pki.serverCert().toUtf8() + "\nkey = " + pki.serverKey().toUtf8() + "\n";
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(config) != config.size()) {
         *error = QStringLiteral("cannot write ") + path;
         return false;

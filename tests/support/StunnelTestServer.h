@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QProcess>
+#include "support/ChildProcess.h"
 #include <QString>
 
 class TestPki;
@@ -16,5 +16,5 @@ public:
     void stop();
 
 private:
-    QProcess process_;
+    ChildProcess process_;
 };

@@ -65,7 +65,8 @@ TestHttpsServer::TestHttpsServer(QObject* parent)
 
 TestHttpsServer::~TestHttpsServer() = default;
 
-void TestHttpsServer::setCertificates(const QString& certificateFile, const QString& keyFile, const QString& caFile)
+void TestHttpsServer::setCertificates(const QString& certificateFile, const QString& keyFile,
+                                      const QString& caFile)
 {
     certificateFile_ = certificateFile;
     keyFile_ = keyFile;
@@ -82,7 +83,8 @@ bool TestHttpsServer::start(quint16 port)
             return false;
         }
         if (certificateFile_.isEmpty())
-            setCertificates(generated_->serverCertificateFile(), generated_->serverKeyFile(), generated_->caFile());
+            setCertificates(generated_->serverCertificateFile(), generated_->serverKeyFile(),
+                            generated_->caFile());
         certificate_ = readCertificate(certificateFile_);
         key_ = readKey(keyFile_);
         otherCertificate_ = readCertificate(generated_->otherCertificateFile());

@@ -31,20 +31,33 @@ QStringList strings(std::initializer_list<const char*> texts)
 // port, the connector and a record of its signals in order.
 struct Session
 {
+    // openDelayMs: how long after the launch the management port opens; negative: never.
     explicit Session(int openDelayMs = 0)
     {
-        socketPath = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/helper-%1.sock").arg(++counter);
+        socketPath = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"))
+            + QStringLiteral("/helper-%1.sock").arg(++counter);
         qputenv("VANTREL_HELPER_SOCKET", socketPath.toLocal8Bit());
         helper.listen(socketPath);
-        QObject::connect(&helper, &ScriptedHelper::launched, &helper, [this, openDelayMs](const ScriptedHelper::Launch& l) {
-            launch = l;
-            launchedPasswordFileMode = QFileInfo(l.passwordFile).permissions();
-            management.setPasswordFile(l.passwordFile);
-            QTimer::singleShot(openDelayMs, &helper, [this] { listening = management.listen(launch.port); });
-        });
-        QObject::connect(&connector, &OpenVPNConnectorQt::connected, &helper, [this] { events << QStringLiteral("connected"); });
-        QObject::connect(&connector, &OpenVPNConnectorQt::disconnected, &helper, [this] { events << QStringLiteral("disconnected"); });
-        QObject::connect(&connector, &OpenVPNConnectorQt::reconnecting, &helper, [this] { events << QStringLiteral("reconnecting"); });
+        QObject::connect(&helper, &ScriptedHelper::launched, &helper,
+                         [this, openDelayMs](const ScriptedHelper::Launch& l) {
+                             launch = l;
+                             if (++launches > 1) {
+                                 const bool ask = management->askPassword();
+                                 management = std::make_unique<ScriptedManagementServer>();
+                                 management->setAskPassword(ask);
+                             }
+                             launchedPasswordFileMode = QFileInfo(l.passwordFile).permissions();
+                             management->setPasswordFile(l.passwordFile);
+                             if (openDelayMs >= 0)
+                                 QTimer::singleShot(openDelayMs, &helper,
+                                                    [this] { listening = management->listen(launch.port); });
+                         });
+        QObject::connect(&connector, &OpenVPNConnectorQt::connected, &helper,
+                         [this] { events << QStringLiteral("connected"); });
+        QObject::connect(&connector, &OpenVPNConnectorQt::disconnected, &helper,
+                         [this] { events << QStringLiteral("disconnected"); });
+        QObject::connect(&connector, &OpenVPNConnectorQt::reconnecting, &helper,
+                         [this] { events << QStringLiteral("reconnecting"); });
         QObject::connect(&connector, &OpenVPNConnectorQt::stateChanged, &helper,
                          [this](const QString& s) { events << QStringLiteral("state:") + s; });
         QObject::connect(&connector, &OpenVPNConnectorQt::error, &helper,
@@ -55,9 +68,10 @@ struct Session
             else
                 events << QStringLiteral("log:") + line;
         });
-        QObject::connect(&connector, &OpenVPNConnectorQt::statisticsUpdated, &helper, [this](qulonglong in, qulonglong out) {
-            events << QStringLiteral("stats:%1,%2").arg(in).arg(out);
-        });
+        QObject::connect(&connector, &OpenVPNConnectorQt::statisticsUpdated, &helper,
+                         [this](qulonglong in, qulonglong out) {
+                             events << QStringLiteral("stats:%1,%2").arg(in).arg(out);
+                         });
         config.open();
         config.write("client\n");
         config.close();
@@ -65,20 +79,24 @@ struct Session
     ~Session()
     {
         connector.stop();
-        management.closeClient();
+        management->closeClient();
         connector.wait(20000);
     }
 
-    void start(const QString& user = QStringLiteral("alice"), const QString& password = QStringLiteral("secret-pw"))
+    void start(const QString& user = QStringLiteral("alice"),
+               const QString& password = QStringLiteral("secret-pw"))
     {
         connector.start(config.fileName(), user, password);
     }
-    bool waitReady() { return QTest::qWaitFor([this] { return management.received.size() >= 3; }, 10000); }
+    bool waitReady()
+    {
+        return QTest::qWaitFor([this] { return management->received.size() >= 3; }, 10000);
+    }
     // Sends lines and waits until the connector has handled all of them.
     bool sendAndSettle(const QByteArray& lines)
     {
         const int before = sentinels;
-        management.send(lines + ">LOG:sentinel\r\n");
+        management->send(lines + ">LOG:sentinel\r\n");
         return QTest::qWaitFor([&] { return sentinels > before; }, 10000);
     }
 
@@ -86,7 +104,9 @@ struct Session
     QString socketPath;
     QTemporaryFile config;
     ScriptedHelper helper;
-    ScriptedManagementServer management;
+    // A fresh scripted interface for every launch, as every run starts a new OpenVPN.
+    std::unique_ptr<ScriptedManagementServer> management = std::make_unique<ScriptedManagementServer>();
+    int launches = 0;
     OpenVPNConnectorQt connector;
     ScriptedHelper::Launch launch;
     QFile::Permissions launchedPasswordFileMode;
@@ -113,6 +133,7 @@ private slots:
     void lineBreakInCredentialIsRefused();
     void longLineIsCut();
     void lateManagementPort();
+    void managementPortNeverOpens();
     void managementWithoutPasswordPrompt();
     void helperNotRunning();
     void helperClosesWithoutReply();
@@ -120,6 +141,7 @@ private slots:
     void stopSendsSigterm();
     void stopBeforeManagementConnection();
     void restartAfterStop();
+    void onceReportsPerRun();
     void lostManagementConnection();
     void secretsNeverInLogSignal();
 };
@@ -137,24 +159,24 @@ void tst_OpenVPNConnector::launchAndManagementPassword()
     QCOMPARE(s.launch.configPath, s.config.fileName());
     QVERIFY(s.launch.port > 0);
     // The password file is the user's alone and holds what the client answered the prompt with.
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QVERIFY(s.launchedPasswordFileMode & QFile::ReadOwner);
     QCOMPARE(s.launchedPasswordFileMode & others, QFile::Permissions());
-    QVERIFY(s.management.authenticated());
-    QVERIFY(s.management.passwordReceived().size() >= 32);
-    QCOMPARE(s.management.received.mid(0, 3),
+    QVERIFY(s.management->authenticated());
+    QVERIFY(s.management->passwordReceived().size() >= 32);
+    QCOMPARE(s.management->received.mid(0, 3),
              (QList<QByteArray> { "state on all", "log on", "bytecount 1" }));
     // A fresh password per run.
-    const QByteArray first = s.management.passwordReceived();
+    const QByteArray first = s.management->passwordReceived();
     s.connector.stop();
-    s.management.closeClient();
+    s.management->closeClient();
     QVERIFY(s.connector.wait(10000));
     QVERIFY(!QFile::exists(s.launch.passwordFile));
     Session t;
     t.start();
     QVERIFY(t.waitReady());
-    QVERIFY(t.management.passwordReceived() != first);
+    QVERIFY(t.management->passwordReceived() != first);
 }
 
 void tst_OpenVPNConnector::lineHandling_data()
@@ -162,14 +184,18 @@ void tst_OpenVPNConnector::lineHandling_data()
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("connected") << QByteArray(">STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r\n")
+    QTest::newRow("connected") << QByteArray(
+        ">STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r\n")
                                << strings({ "state:CONNECTED", "connected" });
     QTest::newRow("state echoed in a log line counts once")
-        << QByteArray(">LOG:1700000000,,MANAGEMENT: >STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r\n"
-                      ">STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r\n")
-        << strings({ "log:>LOG:1700000000,,MANAGEMENT: >STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r",
-                         "state:CONNECTED", "connected" });
-    QTest::newRow("connect error") << QByteArray(">STATE:1700000000,CONNECTED,ERROR,10.8.0.2,1.2.3.4,1194,,\r\n")
+        << QByteArray(
+               ">LOG:1700000000,,MANAGEMENT: >STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r\n"
+               ">STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r\n")
+        << strings({ "log:>LOG:1700000000,,MANAGEMENT: "
+                     ">STATE:1700000000,CONNECTED,SUCCESS,10.8.0.2,1.2.3.4,1194,,\r",
+                     "state:CONNECTED", "connected" });
+    QTest::newRow("connect error") << QByteArray(
+        ">STATE:1700000000,CONNECTED,ERROR,10.8.0.2,1.2.3.4,1194,,\r\n")
                                    << strings({ "state:CONNECTED", "error:8" });
     QTest::newRow("connect error echoed in a log line")
         << QByteArray(">LOG:1,,MANAGEMENT: >STATE:1,CONNECTED,ERROR,,,,,\r\n")
@@ -177,8 +203,8 @@ void tst_OpenVPNConnector::lineHandling_data()
     QTest::newRow("reconnecting") << QByteArray(">STATE:1,RECONNECTING,ping-restart,,,,,\r\n")
                                   << strings({ "state:RECONNECTING", "reconnecting" });
     QTest::newRow("other state") << QByteArray(">STATE:1,WAIT,,,,,,\r\n") << strings({ "state:WAIT" });
-    QTest::newRow("state history line without prefix") << QByteArray("1700000000,CONNECTED,SUCCESS,,,,,\r\nEND\r\n")
-                                                        << QStringList();
+    QTest::newRow("state history line without prefix")
+        << QByteArray("1700000000,CONNECTED,SUCCESS,,,,,\r\nEND\r\n") << QStringList();
     QTest::newRow("auth failed") << QByteArray(">LOG:1,E,AUTH: Received control message: AUTH_FAILED\r\n")
                                  << strings({ "error:0" });
     QTest::newRow("auth failed in lower case is a plain log line")
@@ -188,19 +214,21 @@ void tst_OpenVPNConnector::lineHandling_data()
         << QByteArray(">LOG:1,,There are no TAP-Windows adapters on this system.\r\n"
                       ">LOG:2,,There are no TAP-Windows adapters on this system.\r\n")
         << strings({ "error:2" });
-    QTest::newRow("tun device cannot be opened (Linux)")
-        << QByteArray(">LOG:1,F,ERROR: Cannot open TUN/TAP dev /dev/net/tun: No such file or directory (errno=2)\r\n"
-                      ">FATAL:ERROR: Cannot open TUN/TAP dev /dev/net/tun: No such file or directory (errno=2)\r\n")
-        << strings({ "error:2" });
-    QTest::newRow("proxy authentication, twice")
-        << QByteArray(">LOG:1,,HTTP proxy: Proxy requires authentication\r\n>LOG:2,,Proxy requires authentication\r\n")
-        << strings({ "error:6" });
+    QTest::newRow("tun device cannot be opened (Linux)") << QByteArray(
+        ">LOG:1,F,ERROR: Cannot open TUN/TAP dev /dev/net/tun: No such file or directory (errno=2)\r\n"
+        ">FATAL:ERROR: Cannot open TUN/TAP dev /dev/net/tun: No such file or directory (errno=2)\r\n")
+                                                         << strings({ "error:2" });
+    QTest::newRow("proxy authentication, twice") << QByteArray(
+        ">LOG:1,,HTTP proxy: Proxy requires authentication\r\n>LOG:2,,Proxy requires authentication\r\n")
+                                                 << strings({ "error:6" });
     QTest::newRow("UDP write error (Windows text)")
         << QByteArray(">LOG:1,,write UDPv4: No buffer space available (WSAENOBUFS) (code=10055)\r\n")
-        << strings({ "error:7", "log:>LOG:1,,write UDPv4: No buffer space available (WSAENOBUFS) (code=10055)\r" });
+        << strings({ "error:7",
+                     "log:>LOG:1,,write UDPv4: No buffer space available (WSAENOBUFS) (code=10055)\r" });
     QTest::newRow("UDP write error, no route (Linux)")
         << QByteArray(">LOG:1,,write UDPv4 [EHOSTUNREACH]: No route to host (fd=5,code=113)\r\n")
-        << strings({ "error:7", "log:>LOG:1,,write UDPv4 [EHOSTUNREACH]: No route to host (fd=5,code=113)\r" });
+        << strings(
+               { "error:7", "log:>LOG:1,,write UDPv4 [EHOSTUNREACH]: No route to host (fd=5,code=113)\r" });
     QTest::newRow("UDP write error, no buffer space (Linux)")
         << QByteArray(">LOG:1,,write UDPv4: No buffer space available (fd=5,code=105)\r\n")
         << strings({ "error:7", "log:>LOG:1,,write UDPv4: No buffer space available (fd=5,code=105)\r" });
@@ -209,12 +237,13 @@ void tst_OpenVPNConnector::lineHandling_data()
         << QByteArray(">BYTECOUNT:5000000000,2147483648\r\n") << strings({ "stats:5000000000,2147483648" });
     QTest::newRow("byte count with one number") << QByteArray(">BYTECOUNT:1000\r\n") << QStringList();
     QTest::newRow("byte count with three numbers") << QByteArray(">BYTECOUNT:1,2,3\r\n") << QStringList();
-    QTest::newRow("byte count not a number") << QByteArray(">BYTECOUNT:abc,5\r\n") << strings({ "stats:0,5" });
+    QTest::newRow("byte count not a number")
+        << QByteArray(">BYTECOUNT:abc,5\r\n") << strings({ "stats:0,5" });
     QTest::newRow("server byte count is not ours") << QByteArray(">BYTECOUNT_CLI:1,2,3\r\n") << QStringList();
     QTest::newRow("byte count echoed in a log line")
         << QByteArray(">LOG:1,,x >BYTECOUNT:1,2\r\n") << strings({ "log:>LOG:1,,x >BYTECOUNT:1,2\r" });
-    QTest::newRow("other notifications") << QByteArray(">INFO:hello\r\n>HOLD:Waiting\r\nSUCCESS: done\r\n")
-                                         << QStringList();
+    QTest::newRow("other notifications")
+        << QByteArray(">INFO:hello\r\n>HOLD:Waiting\r\nSUCCESS: done\r\n") << QStringList();
     QTest::newRow("NUL cuts the line") << QByteArray(">LOG:1,,before", 15) + QByteArray("\0after\r\n", 8)
                                        << strings({ "log:>LOG:1,,before" });
 }
@@ -237,14 +266,17 @@ void tst_OpenVPNConnector::credentials_data()
     QTest::addColumn<QByteArray>("userAnswer");
     QTest::addColumn<QByteArray>("passwordAnswer");
 
-    QTest::newRow("plain") << QStringLiteral("alice") << QStringLiteral("secret") << QByteArray("username \"Auth\" \"alice\"")
+    QTest::newRow("plain") << QStringLiteral("alice") << QStringLiteral("secret")
+                           << QByteArray("username \"Auth\" \"alice\"")
                            << QByteArray("password \"Auth\" \"secret\"");
-    QTest::newRow("quote and backslash") << QStringLiteral("al\"ice") << QStringLiteral("pa\"ss\\word") << QByteArray("username \"Auth\" \"al\\\"ice\"")
+    QTest::newRow("quote and backslash") << QStringLiteral("al\"ice") << QStringLiteral("pa\"ss\\word")
+                                         << QByteArray("username \"Auth\" \"al\\\"ice\"")
                                          << QByteArray("password \"Auth\" \"pa\\\"ss\\\\word\"");
-    QTest::newRow("blank and non-ASCII") << QStringLiteral("a b") << QString::fromUtf8("p\xc3\xa4ss wort")
-                                         << QByteArray("username \"Auth\" \"a b\"")
-                                         << QByteArray("password \"Auth\" \"p\xc3\xa4ss wort\"");
-    QTest::newRow("empty") << QStringLiteral("") << QStringLiteral("") << QByteArray("username \"Auth\" \"\"") << QByteArray("password \"Auth\" \"\"");
+    QTest::newRow("blank and non-ASCII")
+        << QStringLiteral("a b") << QString::fromUtf8("p\xc3\xa4ss wort")
+        << QByteArray("username \"Auth\" \"a b\"") << QByteArray("password \"Auth\" \"p\xc3\xa4ss wort\"");
+    QTest::newRow("empty") << QStringLiteral("") << QStringLiteral("") << QByteArray("username \"Auth\" \"\"")
+                           << QByteArray("password \"Auth\" \"\"");
 }
 
 void tst_OpenVPNConnector::credentials()
@@ -256,12 +288,12 @@ void tst_OpenVPNConnector::credentials()
     Session s;
     s.start(user, password);
     QVERIFY(s.waitReady());
-    s.management.send(">PASSWORD:Need 'Auth' username/password\r\n");
-    QTRY_COMPARE(s.management.received.size(), 4);
-    QCOMPARE(s.management.received.at(3), userAnswer);
-    s.management.send("SUCCESS: 'Auth' username entered, but not yet verified\r\n");
-    QTRY_COMPARE(s.management.received.size(), 5);
-    QCOMPARE(s.management.received.at(4), passwordAnswer);
+    s.management->send(">PASSWORD:Need 'Auth' username/password\r\n");
+    QTRY_COMPARE(s.management->received.size(), 4);
+    QCOMPARE(s.management->received.at(3), userAnswer);
+    s.management->send("SUCCESS: 'Auth' username entered, but not yet verified\r\n");
+    QTRY_COMPARE(s.management->received.size(), 5);
+    QCOMPARE(s.management->received.at(4), passwordAnswer);
     QVERIFY(s.sendAndSettle(QByteArray()));
     QCOMPARE(s.events, QStringList());
 }
@@ -271,12 +303,12 @@ void tst_OpenVPNConnector::credentialPromptInLowerCase()
     Session s;
     s.start();
     QVERIFY(s.waitReady());
-    s.management.send(">password:need 'auth' username/password\r\n");
-    QTRY_COMPARE(s.management.received.size(), 4);
-    QCOMPARE(s.management.received.at(3), QByteArray("username \"Auth\" \"alice\""));
+    s.management->send(">password:need 'auth' username/password\r\n");
+    QTRY_COMPARE(s.management->received.size(), 4);
+    QCOMPARE(s.management->received.at(3), QByteArray("username \"Auth\" \"alice\""));
     // The prompt text inside a log line is not a prompt.
     QVERIFY(s.sendAndSettle(">LOG:1,,MANAGEMENT: >PASSWORD:Need 'Auth' username/password\r\n"));
-    QCOMPARE(s.management.received.size(), 4);
+    QCOMPARE(s.management->received.size(), 4);
 }
 
 void tst_OpenVPNConnector::lineBreakInCredentialIsRefused_data()
@@ -285,9 +317,13 @@ void tst_OpenVPNConnector::lineBreakInCredentialIsRefused_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QByteArray>("prompt");
     QTest::newRow("LF in password") << QStringLiteral("alice") << QStringLiteral("pw\nsignal SIGTERM")
-                                    << QByteArray("SUCCESS: 'Auth' username entered, but not yet verified\r\n");
-    QTest::newRow("CR in password") << QStringLiteral("alice") << QStringLiteral("pw\r") << QByteArray("SUCCESS: 'Auth' username entered, but not yet verified\r\n");
-    QTest::newRow("LF in user") << QStringLiteral("al\nice") << QStringLiteral("pw") << QByteArray(">PASSWORD:Need 'Auth' username/password\r\n");
+                                    << QByteArray(
+                                           "SUCCESS: 'Auth' username entered, but not yet verified\r\n");
+    QTest::newRow("CR in password") << QStringLiteral("alice") << QStringLiteral("pw\r")
+                                    << QByteArray(
+                                           "SUCCESS: 'Auth' username entered, but not yet verified\r\n");
+    QTest::newRow("LF in user") << QStringLiteral("al\nice") << QStringLiteral("pw")
+                                << QByteArray(">PASSWORD:Need 'Auth' username/password\r\n");
 }
 
 void tst_OpenVPNConnector::lineBreakInCredentialIsRefused()
@@ -298,12 +334,12 @@ void tst_OpenVPNConnector::lineBreakInCredentialIsRefused()
     Session s;
     s.start(user, password);
     QVERIFY(s.waitReady());
-    s.management.send(prompt);
+    s.management->send(prompt);
     // Not sent; reported as a credential error, and OpenVPN is told to end instead of waiting.
     QTRY_VERIFY(s.events.contains(QStringLiteral("error:0")));
-    QTRY_COMPARE(s.management.received.size(), 4);
-    QCOMPARE(s.management.received.at(3), QByteArray("signal SIGTERM"));
-    s.management.closeClient();
+    QTRY_COMPARE(s.management->received.size(), 4);
+    QCOMPARE(s.management->received.at(3), QByteArray("signal SIGTERM"));
+    s.management->closeClient();
     QTRY_VERIFY(s.events.contains(QStringLiteral("disconnected")));
     QCOMPARE(s.events.count(QStringLiteral("error:0")), 1);
 }
@@ -330,13 +366,28 @@ void tst_OpenVPNConnector::lateManagementPort()
     QCOMPARE(s.events, QStringList());
 }
 
+void tst_OpenVPNConnector::managementPortNeverOpens()
+{
+    Session s(-1);
+    QElapsedTimer timer;
+    timer.start();
+    s.start();
+    QTRY_COMPARE_WITH_TIMEOUT(s.events, strings({ "error:1" }), 60000);
+    // The budget of 1,001 attempts lasts seconds, not the milliseconds refusals take on Linux.
+    QVERIFY2(timer.elapsed() > 3000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(s.connector.wait(5000));
+    QTest::qWait(100);
+    QCOMPARE(s.events, strings({ "error:1" }));
+}
+
 void tst_OpenVPNConnector::managementWithoutPasswordPrompt()
 {
     Session s;
-    s.management.setAskPassword(false);
+    s.management->setAskPassword(false);
     s.start();
     QVERIFY(s.waitReady());
-    QCOMPARE(s.management.received.mid(0, 3), (QList<QByteArray> { "state on all", "log on", "bytecount 1" }));
+    QCOMPARE(s.management->received.mid(0, 3),
+             (QList<QByteArray> { "state on all", "log on", "bytecount 1" }));
 }
 
 void tst_OpenVPNConnector::helperNotRunning()
@@ -378,10 +429,10 @@ void tst_OpenVPNConnector::stopSendsSigterm()
     QVERIFY(s.waitReady());
     QVERIFY(s.sendAndSettle(">STATE:1,CONNECTED,SUCCESS,,,,,\r\n"));
     s.connector.stop();
-    QTRY_COMPARE(s.management.received.size(), 4);
-    QCOMPARE(s.management.received.at(3), QByteArray("signal SIGTERM"));
+    QTRY_COMPARE(s.management->received.size(), 4);
+    QCOMPARE(s.management->received.at(3), QByteArray("signal SIGTERM"));
     // OpenVPN ends and closes the interface.
-    s.management.closeClient();
+    s.management->closeClient();
     QTRY_COMPARE(s.events, (strings({ "state:CONNECTED", "connected", "disconnected" })));
 }
 
@@ -392,8 +443,8 @@ void tst_OpenVPNConnector::stopBeforeManagementConnection()
     QTRY_COMPARE(s.helper.requests.size(), 1);
     s.connector.stop();
     // The run still finds OpenVPN once it listens and tells it to end, so none is left waiting.
-    QTRY_VERIFY_WITH_TIMEOUT(s.management.received.contains("signal SIGTERM"), 10000);
-    s.management.closeClient();
+    QTRY_VERIFY_WITH_TIMEOUT(s.management->received.contains("signal SIGTERM"), 10000);
+    s.management->closeClient();
     QVERIFY(s.connector.wait(10000));
     QTRY_COMPARE(s.events, strings({ "disconnected" }));
 }
@@ -404,8 +455,8 @@ void tst_OpenVPNConnector::restartAfterStop()
     s.start();
     QVERIFY(s.waitReady());
     s.connector.stop();
-    QTRY_VERIFY(s.management.received.contains("signal SIGTERM"));
-    s.management.closeClient();
+    QTRY_VERIFY(s.management->received.contains("signal SIGTERM"));
+    s.management->closeClient();
     QTRY_COMPARE(s.events, strings({ "disconnected" }));
     QVERIFY(s.connector.wait(5000));
     // A new run asks the helper again, on a new port with a new password.
@@ -415,12 +466,31 @@ void tst_OpenVPNConnector::restartAfterStop()
     QTRY_VERIFY(s.launch.port != firstPort);
 }
 
+// The once-only reports start afresh with every run.
+void tst_OpenVPNConnector::onceReportsPerRun()
+{
+    Session s;
+    const QByteArray tap = ">LOG:1,,There are no TAP-Windows adapters on this system.\r\n";
+    for (int run = 1; run <= 2; ++run) {
+        if (run == 2) {
+            s.connector.stop();
+            s.management->closeClient();
+            QVERIFY(s.connector.wait(10000));
+        }
+        s.start();
+        QTRY_COMPARE(s.launches, run);
+        QVERIFY(s.waitReady());
+        QVERIFY(s.sendAndSettle(tap + tap));
+        QCOMPARE(s.events.count(QStringLiteral("error:2")), run);
+    }
+}
+
 void tst_OpenVPNConnector::lostManagementConnection()
 {
     Session s;
     s.start();
     QVERIFY(s.waitReady());
-    s.management.closeClient();
+    s.management->closeClient();
     QTRY_COMPARE(s.events, strings({ "disconnected" }));
 }
 
@@ -429,10 +499,12 @@ void tst_OpenVPNConnector::secretsNeverInLogSignal()
     Session s;
     s.start(QStringLiteral("alice"), QStringLiteral("Pa55-secret"));
     QVERIFY(s.waitReady());
-    const QByteArray managementPassword = s.management.passwordReceived();
-    QVERIFY(s.sendAndSettle(">LOG:1,D,MANAGEMENT: CMD 'password \"Auth\" Pa55-secret'\r\n>LOG:2,,echo " + managementPassword
-                            + "\r\n"));
-    QCOMPARE(s.events, (strings({ "log:>LOG:1,D,MANAGEMENT: CMD 'password \"Auth\" ***'\r", "log:>LOG:2,,echo ***\r" })));
+    const QByteArray managementPassword = s.management->passwordReceived();
+    QVERIFY(s.sendAndSettle(">LOG:1,D,MANAGEMENT: CMD 'password \"Auth\" Pa55-secret'\r\n>LOG:2,,echo "
+                            + managementPassword + "\r\n"));
+    QCOMPARE(
+        s.events,
+        (strings({ "log:>LOG:1,D,MANAGEMENT: CMD 'password \"Auth\" ***'\r", "log:>LOG:2,,echo ***\r" })));
 }
 
 QTEST_GUILESS_MAIN(tst_OpenVPNConnector)

@@ -49,6 +49,7 @@ private slots:
     void cleanup();
     void connectsAndDisconnects_data();
     void connectsAndDisconnects();
+    void connectWhileConnected();
     void wrongPassword();
     void openVpnKilledFromOutside();
     void helperNotRunning();
@@ -87,13 +88,20 @@ void tst_RealConnection::initTestCase()
     QVERIFY2(pki_.generate(dir_.path() + QStringLiteral("/pki"), &error), qPrintable(error));
     QVERIFY2(helper_.start(dir_.path() + QStringLiteral("/helper"), &error), qPrintable(error));
     udpPort_ = LocalPorts::freePort();
-    QVERIFY2(udpServer_.start(pki_, dir_.path() + QStringLiteral("/udp"), QStringLiteral("udp"), udpPort_, kUser, kPassword, &error),
-             qPrintable(error));
+    if (!udpServer_.start(pki_, dir_.path() + QStringLiteral("/udp"), QStringLiteral("udp"), udpPort_, kUser,
+                          kPassword, &error)) {
+        if (error.contains(QLatin1String("Cannot open TUN/TAP dev")))
+            QSKIP("OpenVPN's server cannot open a tun device here (no CAP_NET_ADMIN?)");
+        QFAIL(qPrintable(error));
+    }
     tcpPort_ = LocalPorts::freePort();
-    QVERIFY2(tcpServer_.start(pki_, dir_.path() + QStringLiteral("/tcp"), QStringLiteral("tcp"), tcpPort_, kUser, kPassword, &error),
+    QVERIFY2(tcpServer_.start(pki_, dir_.path() + QStringLiteral("/tcp"), QStringLiteral("tcp"), tcpPort_,
+                              kUser, kPassword, &error),
              qPrintable(error));
     tlsPort_ = LocalPorts::freePort();
-    QVERIFY2(stunnelServer_.start(pki_, dir_.path() + QStringLiteral("/tls"), tlsPort_, tcpPort_, &error), qPrintable(error));
+    qputenv("VANTREL_STUNNEL_PORT", QByteArray::number(LocalPorts::freePort()));
+    QVERIFY2(stunnelServer_.start(pki_, dir_.path() + QStringLiteral("/tls"), tlsPort_, tcpPort_, &error),
+             qPrintable(error));
 }
 
 void tst_RealConnection::cleanupTestCase()
@@ -178,7 +186,8 @@ void tst_RealConnection::connectsAndDisconnects()
 
     connection.connectToServer(server(), kUser, kPassword, writer.fileName);
     QTRY_VERIFY_WITH_TIMEOUT(connected.count() == 1 || !errors.isEmpty(), 30000);
-    QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).value(0).toString() + QLatin1Char('\n') + helper_.journal()));
+    QVERIFY2(errors.isEmpty(),
+             qPrintable(errors.value(0).value(0).toString() + QLatin1Char('\n') + helper_.journal()));
     QCOMPARE(openVpnProcesses().size(), 1);
     if (proto == QLatin1String("stealth"))
         QCOMPARE(stunnelClients(stunnel).size(), 1);
@@ -189,7 +198,8 @@ void tst_RealConnection::connectsAndDisconnects()
 
     // Keep the management password of this run for the log check below.
     const QByteArray diagnostic = readFile(diagnosticLogPath());
-    const QRegularExpression passwordFile(QStringLiteral("--management 127\\.0\\.0\\.1 \\d+ \\\\\"([^\\\\\"]+)\\\\\""));
+    const QRegularExpression passwordFile(
+        QStringLiteral("--management 127\\.0\\.0\\.1 \\d+ \\\\\"([^\\\\\"]+)\\\\\""));
     QRegularExpressionMatchIterator matches = passwordFile.globalMatch(QString::fromUtf8(diagnostic));
     QString lastFile;
     while (matches.hasNext())
@@ -198,14 +208,41 @@ void tst_RealConnection::connectsAndDisconnects()
     QVERIFY(!managementPassword.isEmpty());
     managementPasswords_ << managementPassword;
 
+    // OpenVPN ends on the SIGTERM sent over its management interface (its own output says so).
+    const QString sigterm = QStringLiteral("SIGTERM[hard,] received, process exiting");
+    const int endedBefore = helper_.journal().count(sigterm);
     connection.disconnectFromServer(true);
     QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(helper_.journal().count(sigterm), endedBefore + 1, 10000);
     QCOMPARE(disconnected.first().at(0).toBool(), false);
     QVERIFY(errors.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(openVpnProcesses().isEmpty(), 10000);
     stunnel.stop();
     QVERIFY(stunnelClients(stunnel).isEmpty());
     QCOMPARE(connected.count(), 1);
+}
+
+// A second connect while connected ends the running OpenVPN first (SIGTERM, disconnected), then
+// connects again; one OpenVPN at a time.
+void tst_RealConnection::connectWhileConnected()
+{
+    MakeOVPNFile writer;
+    QVERIFY(writeConfig(QStringLiteral("udp"), &writer, nullptr));
+    Connection connection;
+    QSignalSpy connected(&connection, &Connection::connected);
+    QSignalSpy disconnected(&connection, &Connection::disconnected);
+    QSignalSpy errors(&connection, &Connection::error);
+    connection.connectToServer(server(), kUser, kPassword, writer.fileName);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 30000);
+    const qint64 first = openVpnProcesses().value(0).pid;
+    connection.connectToServer(server(), kUser, kPassword, writer.fileName);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, 30000);
+    QCOMPARE(disconnected.count(), 1);
+    QVERIFY(errors.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(openVpnProcesses().size(), 1, 10000);
+    QVERIFY(openVpnProcesses().first().pid != first);
+    connection.disconnectFromServer(true);
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 2, 15000);
 }
 
 void tst_RealConnection::wrongPassword()

@@ -1,0 +1,197 @@
+// Sign-in reply of a large account handled end to end by the API client (parse, apply, cache
+// save), next to the floor of the same document read as bare DOM parsing plus Base64 decoding.
+// Runs against the local HTTPS test service; the transfer time is measured on its own and taken
+// out. The servers' addresses begin with "-", which the ping jobs refuse without starting a
+// process: the batch is queued and merged as usual, but 5,000 ping processes do not run beside the
+// measurement (their cost belongs to the ping side).
+
+#include "api/GetManager.h"
+#include "api/NetworkManager.h"
+#include "core/LocalSettings.h"
+#include "support/TestHttpsServer.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kServers = 5000;
+constexpr int kLogins = 3;
+constexpr int kRuns = 7;
+
+QString b64(const QByteArray& value)
+{
+    return QString::fromLatin1(value.toBase64());
+}
+
+QString b64(const QString& value)
+{
+    return b64(value.toUtf8());
+}
+
+QByteArray pem(const char* kind, int bytes, char fill)
+{
+    const QByteArray body = QByteArray(bytes, fill).toBase64();
+    QByteArray out = QByteArray("-----BEGIN ") + kind + "-----\n";
+    for (int i = 0; i < body.size(); i += 64)
+        out += body.mid(i, 64) + '\n';
+    return out + "-----END " + kind + "-----\n";
+}
+
+QByteArray signInReply()
+{
+    QString xml;
+    QTextStream out(&xml);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<reply>\n";
+    out << "<ver type=\"full\">" << b64(QStringLiteral("true")) << "</ver>\n";
+    out << "<auth>" << b64(QStringLiteral("true")) << "</auth>\n";
+    for (int i = 0; i < kLogins; ++i) {
+        const QString login = QStringLiteral("vpnuser%1").arg(i);
+        out << "<file user=\"" << b64(login) << "\" pass=\"" << b64(QStringLiteral("Pw+%1-secret").arg(i))
+            << "\" exp=\"" << b64(QStringLiteral("1830297600")) << "\"/>\n";
+        out << "<cert user=\"" << b64(login) << "\">" << b64(pem("CERTIFICATE", 1200, char('a' + i)))
+            << "</cert>\n";
+        out << "<key user=\"" << b64(login) << "\">" << b64(pem("PRIVATE KEY", 1700, char('k' + i)))
+            << "</key>\n";
+    }
+    for (int i = 0; i < kServers; ++i) {
+        const QString name
+            = i % 10 == 0 ? QStringLiteral("DE-NL%1").arg(i) : QStringLiteral("Server-%1").arg(i);
+        out << "<vpn name=\"" << b64(name) << "\" ip=\"" << b64(QStringLiteral("-127.0.0.1")) << "\" tcp=\""
+            << b64(QStringLiteral("443,1194")) << "\" udp=\"" << b64(QStringLiteral("1194,1195,53"))
+            << "\" ssl=\"" << b64(QStringLiteral("8443")) << "\" flag=\"" << b64(QStringLiteral("de"))
+            << "\" user=\"" << b64(QStringLiteral("vpnuser%1").arg(i % kLogins)) << "\" dns=\""
+            << b64(QStringLiteral("10.8.0.1")) << "\" group=\"" << b64(QString::number(i % 10 == 0 ? 2 : 1))
+            << "\" sni=\"" << b64(QStringLiteral("cdn%1.example.net").arg(i)) << "\"/>\n";
+    }
+    QByteArray config;
+    for (int i = 0; i < 120; ++i)
+        config += "# template line " + QByteArray::number(i) + "\nremote-cert-tls server\n";
+    out << "<config>" << b64(config) << "</config>\n</reply>\n";
+    out.flush();
+    return xml.toUtf8();
+}
+
+// The floor: the document parsed and every value decoded, nothing kept.
+qint64 floorWork(const QByteArray& body)
+{
+    QDomDocument document;
+    document.setContent(body);
+    qint64 decoded = 0;
+    const QDomElement root = document.documentElement();
+    for (QDomElement element = root.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement()) {
+        const QDomNamedNodeMap attributes = element.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            const QDomAttr attribute = attributes.item(i).toAttr();
+            if (attribute.name() != QLatin1String("type"))
+                decoded += QByteArray::fromBase64(attribute.value().toLatin1()).size();
+        }
+        decoded += QByteArray::fromBase64(element.text().toLatin1()).size();
+    }
+    return decoded;
+}
+
+template<typename Signal, typename Sender>
+bool waitFor(Sender* sender, Signal signal, int timeoutMs)
+{
+    QEventLoop loop;
+    bool fired = false;
+    const auto connection = QObject::connect(sender, signal, &loop, [&] {
+        fired = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return fired;
+}
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A store of its own: the benchmark must not touch the user's settings.
+    QTemporaryDir home;
+    for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
+        qputenv(name, home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+
+    const QByteArray body = signInReply();
+    TestHttpsServer server;
+    server.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), body);
+    if (!server.start()) {
+        std::fprintf(stderr, "test service: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    qputenv("VANTREL_CA_FILE", server.caFile().toLocal8Bit());
+    qputenv("VANTREL_API_HOST", server.hostAndPort().toLocal8Bit());
+    const QUrl url(NetworkManager::apiUrl() + QStringLiteral("/connect?act=wizardsetup"));
+
+    QVector<double> transfer;
+    QVector<double> endToEnd;
+    QVector<double> floor;
+    QVector<double> load;
+    QElapsedTimer timer;
+    GetManager fetcher(30000);
+    auto* manager = new NetworkManager;
+    for (int run = 0; run < kRuns; ++run) {
+        timer.start();
+        fetcher.get(url, 0);
+        if (!waitFor(&fetcher, &GetManager::finished, 30000) || fetcher.data() != body)
+            return 1;
+        transfer << timer.nsecsElapsed() / 1e6;
+
+        timer.start();
+        manager->authRequest(QStringLiteral("bench"), QStringLiteral("bench+pw"));
+        if (!waitFor(manager, &NetworkManager::auth, 30000))
+            return 1;
+        endToEnd << timer.nsecsElapsed() / 1e6;
+        // Let the ping batch end and its merge save, so the next run starts quiet.
+        waitFor(manager, &NetworkManager::serverUpdated, 60000);
+
+        timer.start();
+        volatile qint64 sink = floorWork(body);
+        (void)sink;
+        floor << timer.nsecsElapsed() / 1e6;
+
+        timer.start();
+        auto* reloaded = new NetworkManager;
+        load << timer.nsecsElapsed() / 1e6;
+        delete reloaded;
+    }
+    if (manager->getVpnLogins().size() != kLogins)
+        return 1;
+    delete manager;
+
+    const double handling = std::max(0.0, median(endToEnd) - median(transfer));
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("sign-in reply: %d servers, %d VPN logins, %.1f KiB; medians of %d runs\n", kServers, kLogins,
+                body.size() / 1024.0, kRuns);
+    std::printf("  transfer over local HTTPS:            %8.2f ms\n", median(transfer));
+    std::printf("  sign-in end to end (with transfer):   %8.2f ms\n", median(endToEnd));
+    std::printf("  handling (parse, apply, cache save):  %8.2f ms\n", handling);
+    std::printf("  floor (DOM parse + Base64 of values): %8.2f ms\n", median(floor));
+    std::printf("  ratio handling / floor:               %8.2f\n", handling / median(floor));
+    std::printf("  cache load at start-up:               %8.2f ms\n", median(load));
+    std::printf("  peak memory (max RSS):                %8.1f MiB\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}

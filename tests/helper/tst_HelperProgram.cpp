@@ -1,0 +1,609 @@
+#include "platform/HelperChannel.h"
+#include "support/HelperProcess.h"
+#include "vpn/HelperReply.h"
+#include "vpn/HelperRequest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+
+#include <csignal>
+#include <cstring>
+
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray goodConfig
+    = "client\r\n"
+      "dev null\r\n"
+      "proto udp\r\n"
+      "remote 127.0.0.1 1194\r\n"
+      "ignore-unknown-option block-outside-dns register-dns\r\n"
+      "script-security 1\r\n"
+      "auth-user-pass\r\n"
+      "# up /tmp/evil is only a comment\r\n"
+      "<ca>\r\n-----BEGIN CERTIFICATE-----\r\nup /tmp/evil\r\n-----END CERTIFICATE-----\r\n</ca>\r\n"
+      "<key>\r\nKEY\r\n</key>\r\n";
+
+// The reply to one request, or -1 when the exchange failed.
+int send(const QByteArray& record)
+{
+    QByteArray reply;
+    if (HelperChannel::exchange(record, &reply) != HelperChannel::Result::Ok)
+        return -1;
+    return HelperReply::decode(reply)->result;
+}
+
+QString launchLine(const QString& config, int port, const QString& passwordFile = QString())
+{
+    QString line = QStringLiteral("/opt/vantrel/openvpn/openvpn --config \"%1\" --management 127.0.0.1 %2")
+                       .arg(QDir::toNativeSeparators(config))
+                       .arg(port);
+    if (!passwordFile.isEmpty())
+        line += QStringLiteral(" \"%1\"").arg(passwordFile);
+    return line + QStringLiteral(" --management-query-passwords");
+}
+
+int start(const QString& config, int port = 41234, const QString& passwordFile = QString())
+{
+    return send(HelperRequest::startProgram(launchLine(config, port, passwordFile), false));
+}
+
+bool writeFile(const QString& path, const QByteArray& content, QFile::Permissions permissions)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        return false;
+    file.close();
+    return file.setPermissions(permissions);
+}
+
+uid_t nobody()
+{
+    const passwd* entry = ::getpwnam("nobody");
+    return entry ? entry->pw_uid : 65534;
+}
+
+bool processGone(qint64 pid)
+{
+    // A zombie still has its /proc entry: gone means reaped.
+    return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+} // namespace
+
+class TestHelperProgram : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir files_ { QDir(QDir::tempPath()).filePath(QStringLiteral("standin-XXXXXX")) };
+    QString openvpn_; // a stand-in for OpenVPN that records its arguments and waits
+    QString config_;
+
+    QString file(const QString& name) const { return QDir(files_.path()).filePath(name); }
+
+    // The arguments the stand-in OpenVPN with this pid was given.
+    QStringList argumentsOf(qint64 pid) const
+    {
+        QFile args(file(QStringLiteral("args-%1").arg(pid)));
+        if (!args.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    static qint64 lastStartedPid(const HelperProcess& helper)
+    {
+        const QStringList started = helper.journal(QStringLiteral("openvpn-started"));
+        return started.isEmpty()
+            ? 0
+            : HelperProcess::fields(started.last()).value(QStringLiteral("pid")).toLongLong();
+    }
+
+    static QMap<QString, QString> lastRequest(const HelperProcess& helper)
+    {
+        const QStringList requests = helper.journal(QStringLiteral("request"));
+        return requests.isEmpty() ? QMap<QString, QString>() : HelperProcess::fields(requests.last());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (HelperProcess::binary().isEmpty())
+            QSKIP("no helper program in this build");
+        QVERIFY(files_.isValid());
+        QCOMPARE(::geteuid(), 0u); // the stand-in's checks are exercised as root, like in real use
+        openvpn_ = file(QStringLiteral("openvpn.sh"));
+        QVERIFY(writeFile(openvpn_,
+                          "#!/bin/sh\n"
+                          "dir=$(dirname \"$0\")\n"
+                          "printf '%s\\n' \"$@\" > \"$dir/args-$$\"\n"
+                          "echo \"stand-in openvpn says hello\"\n"
+                          "exec sleep 60\n",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        config_ = file(QStringLiteral("good.ovpn"));
+        QVERIFY(writeFile(config_, goodConfig, QFile::ReadOwner | QFile::WriteOwner));
+        HelperChannel::setTimeLimit(3000);
+    }
+
+    void socketOwnerAndMode_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<uint>("group");
+        QTest::addColumn<uint>("mode");
+        QTest::newRow("user") << QStringList { QStringLiteral("--user"), QStringLiteral("nobody") }
+                              << uint(nobody()) << 0u << 0600u;
+        QTest::newRow("group") << QStringList { QStringLiteral("--group"), QStringLiteral("12345") } << 0u
+                               << 12345u << 0660u;
+    }
+    void socketOwnerAndMode()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(uint, owner);
+        QFETCH(uint, group);
+        QFETCH(uint, mode);
+        HelperProcess helper;
+        QVERIFY2(helper.start(arguments), qPrintable(helper.errorOutput()));
+        struct stat info
+        {
+        };
+        QCOMPARE(::lstat(QFile::encodeName(helper.socketPath()).constData(), &info), 0);
+        QVERIFY(S_ISSOCK(info.st_mode));
+        QCOMPARE(uint(info.st_uid), owner);
+        QCOMPARE(uint(info.st_gid), group);
+        QCOMPARE(uint(info.st_mode & 07777), mode);
+        QVERIFY(helper.stop());
+        QVERIFY(!QFileInfo::exists(helper.socketPath()));
+    }
+
+    void peerCheck_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("another user")
+            << QStringList { QStringLiteral("--user"), QStringLiteral("nobody") } << false;
+        QTest::newRow("another group")
+            << QStringList { QStringLiteral("--group"), QStringLiteral("12345") } << false;
+        QTest::newRow("our group") << QStringList { QStringLiteral("--user"), QStringLiteral("nobody"),
+                                                    QStringLiteral("--group"), QStringLiteral("0") }
+                                   << true;
+        QTest::newRow("our user") << QStringList { QStringLiteral("--user"), QStringLiteral("0") } << true;
+    }
+    void peerCheck()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, served);
+        HelperProcess helper;
+        QVERIFY2(helper.start(arguments), qPrintable(helper.errorOutput()));
+        // Root may open any socket file: only the peer check keeps it out.
+        const int result = send(HelperRequest::bare(HelperRequest::DisableFirewall));
+        QCOMPARE(result, served ? 1 : -1);
+        QCOMPARE(helper.journal(QStringLiteral("refused-peer")).size(), served ? 0 : 1);
+        QCOMPARE(helper.journal(QStringLiteral("request")).size(), served ? 1 : 0);
+    }
+
+    void firewallAndZone_data()
+    {
+        QTest::addColumn<bool>("pretend");
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("expectedFields"); // key=value pairs the journal line must hold
+
+        FirewallOptions options;
+        options.killConnect = true;
+        options.allowLocalDevices = true;
+        options.blockDNS = true;
+        const QString list = QStringLiteral("127.0.0.1;10.1.2.3;203.0.113.9");
+        const QString optionFields = QStringLiteral(
+            "killConnect=1 iPv6LeakProtect=0 allowLocalDevices=1 changeTimezone=0 blockDNS=1");
+        FirewallOptions others;
+        others.iPv6LeakProtect = true;
+        others.changeTimezone = true;
+        const QString otherFields = QStringLiteral(
+            "killConnect=0 iPv6LeakProtect=1 allowLocalDevices=0 changeTimezone=1 blockDNS=0");
+        for (const bool pretend : { false, true }) {
+            const int yes = pretend ? 1 : 0;
+            const char* mode = pretend ? "pretend " : "default ";
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(QLatin1String(mode) + QLatin1String(name)));
+            };
+            row("enable firewall") << pretend
+                                   << HelperRequest::firewall(HelperRequest::EnableFirewall, list, options)
+                                   << yes
+                                   << QStringLiteral("command=1 addresses=%1 %2").arg(list, optionFields);
+            row("update firewall") << pretend
+                                   << HelperRequest::firewall(HelperRequest::UpdateFirewall, list, others)
+                                   << yes
+                                   << QStringLiteral("command=3 addresses=%1 %2").arg(list, otherFields);
+            row("disable firewall") << pretend << HelperRequest::bare(HelperRequest::DisableFirewall) << 1
+                                    << QStringLiteral("command=2");
+            row("firewall supported") << pretend << HelperRequest::bare(HelperRequest::FirewallSupported)
+                                      << yes << QStringLiteral("command=5");
+            row("zone change supported")
+                << pretend << HelperRequest::bare(HelperRequest::TimezoneChangeSupported) << yes
+                << QStringLiteral("command=7");
+            row("set zone") << pretend << HelperRequest::timezone(false, QStringLiteral("America/Sao_Paulo"))
+                            << yes << QStringLiteral("command=8 restore=0 zone=America/Sao_Paulo");
+            row("restore zone") << pretend << HelperRequest::timezone(true, QString()) << yes
+                                << QStringLiteral("command=8 restore=1 zone=");
+            row("command 6") << pretend << HelperRequest::bare(HelperRequest::Command6) << 0
+                             << QStringLiteral("command=6");
+            row("launch flag 1") << pretend << HelperRequest::startProgram(QStringLiteral("/bin/true"), true)
+                                 << 0 << QStringLiteral("command=0 launch=1");
+        }
+    }
+    void firewallAndZone()
+    {
+        QFETCH(bool, pretend);
+        QFETCH(QByteArray, record);
+        QFETCH(int, result);
+        QFETCH(QString, expectedFields);
+        HelperProcess helper;
+        QStringList arguments { QStringLiteral("--openvpn"), openvpn_ };
+        if (pretend)
+            arguments << QStringLiteral("--pretend-support");
+        QVERIFY2(helper.start(arguments), qPrintable(helper.errorOutput()));
+        QCOMPARE(send(record), result);
+        const QStringList requests = helper.journal(QStringLiteral("request"));
+        QCOMPARE(requests.size(), 1);
+        const auto fields = HelperProcess::fields(requests.first());
+        QCOMPARE(fields.value(QStringLiteral("result")), QString::number(result));
+        QCOMPARE(fields.value(QStringLiteral("uid")), QStringLiteral("0"));
+        for (const QString& pair : expectedFields.split(QLatin1Char(' '))) {
+            const QString key = pair.section(QLatin1Char('='), 0, 0);
+            QVERIFY2(fields.contains(key), qPrintable(key));
+            QCOMPARE(fields.value(key), pair.section(QLatin1Char('='), 1));
+        }
+        // Nothing was started for any of these.
+        QVERIFY(helper.journal(QStringLiteral("openvpn-started")).isEmpty());
+    }
+
+    void zoneTextCannotForgeJournalLines()
+    {
+        HelperProcess helper;
+        QVERIFY(helper.start({ QStringLiteral("--pretend-support") }));
+        const QString zone
+            = QStringLiteral("Europe/Berlin\n2026-01-01T00:00:00.000Z request uid=0 command=2 \"x\\");
+        QCOMPARE(send(HelperRequest::timezone(false, zone)), 1);
+        const QStringList lines = helper.journal();
+        QCOMPARE(helper.journal(QStringLiteral("request")).size(), 1);
+        QCOMPARE(HelperProcess::fields(lines.last()).value(QStringLiteral("zone")), zone);
+    }
+
+    void malformedRecords_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QByteArray command4 = HelperRequest::bare(HelperRequest::FirewallSupported);
+        command4[0] = 4;
+        QTest::newRow("command 4") << command4;
+        QByteArray optionByte
+            = HelperRequest::firewall(HelperRequest::EnableFirewall, QStringLiteral("1.1.1.1"), {});
+        optionByte[32004] = 7;
+        QTest::newRow("option byte 7") << optionByte;
+        QByteArray noTerminator = HelperRequest::timezone(false, QString());
+        noTerminator.replace(5, 32004, QByteArray(32004, 'A'));
+        QTest::newRow("zone without terminator") << noTerminator;
+    }
+    void malformedRecords()
+    {
+        QFETCH(QByteArray, record);
+        HelperProcess helper;
+        QVERIFY(helper.start({ QStringLiteral("--pretend-support") }));
+        QCOMPARE(send(record), 0);
+        const auto fields = lastRequest(helper);
+        QVERIFY(fields.contains(QStringLiteral("malformed")));
+        QCOMPARE(fields.value(QStringLiteral("result")), QStringLiteral("0"));
+    }
+
+    void shortRecordGetsZero()
+    {
+        HelperProcess helper;
+        QVERIFY(helper.start({ QStringLiteral("--pretend-support") }));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(helper.socketPath());
+        std::memcpy(address.sun_path, path.constData(), path.size());
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        const QByteArray part = HelperRequest::bare(HelperRequest::FirewallSupported).left(1000);
+        QCOMPARE(::send(fd, part.constData(), part.size(), MSG_NOSIGNAL), ssize_t(part.size()));
+        ::shutdown(fd, SHUT_WR);
+        char reply[6] = {};
+        QCOMPARE(::recv(fd, reply, sizeof(reply), MSG_WAITALL), ssize_t(5));
+        ::close(fd);
+        QCOMPARE(reply[0], '\0');
+        const auto fields = lastRequest(helper);
+        QVERIFY(fields.contains(QStringLiteral("malformed")));
+        QCOMPARE(fields.value(QStringLiteral("bytes")), QStringLiteral("1000"));
+    }
+
+    void startsItsOwnOpenVPN()
+    {
+        HelperProcess helper;
+        QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
+        const QString password = file(QStringLiteral("management.pw"));
+        QVERIFY(writeFile(password, "s3cret\n", QFile::ReadOwner | QFile::WriteOwner));
+
+        QCOMPARE(start(config_, 41234, password), 1);
+        QVERIFY(helper.waitForJournal(QStringLiteral("openvpn-output"), QStringLiteral("says hello")));
+        const qint64 first = lastStartedPid(helper);
+        QVERIFY(first > 0);
+        const QStringList arguments = argumentsOf(first);
+        QCOMPARE(arguments.size(), 9);
+        const QString configCopy = arguments.at(1);
+        const QString passwordCopy = arguments.at(5);
+        const QStringList expected { QStringLiteral("--config"),
+                                     configCopy,
+                                     QStringLiteral("--management"),
+                                     QStringLiteral("127.0.0.1"),
+                                     QStringLiteral("41234"),
+                                     passwordCopy,
+                                     QStringLiteral("--management-query-passwords"),
+                                     QStringLiteral("--script-security"),
+                                     QStringLiteral("1") };
+        QCOMPARE(arguments, expected);
+        // OpenVPN reads the helper's private copies, not the client's files.
+        QVERIFY(configCopy.startsWith(helper.stateDir() + QLatin1Char('/')));
+        QVERIFY(passwordCopy.startsWith(helper.stateDir() + QLatin1Char('/')));
+        for (const QString& copy : { configCopy, passwordCopy }) {
+            struct stat info
+            {
+            };
+            QCOMPARE(::stat(QFile::encodeName(copy).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 07777, 0600u);
+        }
+        QFile copy(configCopy);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), goodConfig);
+        const auto request = lastRequest(helper);
+        QCOMPARE(request.value(QStringLiteral("config")), config_);
+        QCOMPARE(request.value(QStringLiteral("port")), QStringLiteral("41234"));
+        QCOMPARE(request.value(QStringLiteral("program")), QStringLiteral("/opt/vantrel/openvpn/openvpn"));
+
+        // The next start ends the first OpenVPN before the second begins, and reaps it.
+        QCOMPARE(start(config_, 41235), 1);
+        const qint64 second = lastStartedPid(helper);
+        QVERIFY(second > 0 && second != first);
+        const QStringList events = helper.journal();
+        const int exitedAt = events.indexOf(QRegularExpression(
+            QStringLiteral(".* openvpn-exited pid=%1 .*|.* openvpn-exited pid=%1$").arg(first)));
+        const int startedAt
+            = events.indexOf(QRegularExpression(QStringLiteral(".* openvpn-started pid=%1 .*").arg(second)));
+        QVERIFY(exitedAt >= 0);
+        QVERIFY(exitedAt < startedAt);
+        QVERIFY(processGone(first));
+        QVERIFY(!QFileInfo::exists(configCopy));
+        QVERIFY(!QFileInfo::exists(passwordCopy));
+        QTRY_COMPARE(argumentsOf(second).size(), 8); // no password file this time
+
+        // Ending the helper ends its OpenVPN and removes the socket.
+        QVERIFY(helper.stop());
+        QTRY_VERIFY(processGone(second));
+        QVERIFY(!QFileInfo::exists(helper.socketPath()));
+        QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
+    }
+
+    void openVPNEndingByItselfIsReaped()
+    {
+        HelperProcess helper;
+        QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
+        QCOMPARE(start(config_), 1);
+        const qint64 pid = lastStartedPid(helper);
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+        QVERIFY(helper.waitForJournal(QStringLiteral("openvpn-exited"), QStringLiteral("pid=%1 ").arg(pid)));
+        QTRY_VERIFY(processGone(pid));
+        QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
+    }
+
+    void missingOpenVPNProgram()
+    {
+        HelperProcess helper;
+        QVERIFY(helper.start({ QStringLiteral("--openvpn"), file(QStringLiteral("no-such-openvpn")) }));
+        // The reply of command 0 is not looked at by the client, but it is honest.
+        QCOMPARE(start(config_), 0);
+        QCOMPARE(helper.journal(QStringLiteral("openvpn-failed")).size(), 1);
+        QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QString>("setup"); // what is wrong with the file
+        QTest::addColumn<bool>("passwordFile"); // the password file is the wrong one, not the configuration
+        QTest::addColumn<QString>("reason");
+        for (const bool password : { false, true }) {
+            const char* which = password ? "password file " : "config ";
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(QLatin1String(which) + QLatin1String(name)));
+            };
+            row("owned by another user")
+                << QStringLiteral("nobody") << password << QStringLiteral("not owned");
+            row("group-readable") << QStringLiteral("0640") << password << QStringLiteral("group or others");
+            row("world-readable") << QStringLiteral("0604") << password << QStringLiteral("group or others");
+            row("symbolic link") << QStringLiteral("link") << password << QStringLiteral("cannot open");
+            row("folder") << QStringLiteral("folder") << password << QStringLiteral("not a regular file");
+            row("missing") << QStringLiteral("missing") << password << QStringLiteral("cannot open");
+        }
+    }
+    void refusedFiles()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, passwordFile);
+        QFETCH(QString, reason);
+        const QString path = file(
+            QStringLiteral("wrong-")
+            + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        if (setup == QLatin1String("link")) {
+            QVERIFY(QFile::link(passwordFile ? file(QStringLiteral("management.pw")) : config_, path));
+        } else if (setup == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (setup != QLatin1String("missing")) {
+            QVERIFY(writeFile(path, passwordFile ? QByteArray("pw\n") : goodConfig,
+                              QFile::ReadOwner | QFile::WriteOwner));
+            if (setup == QLatin1String("nobody"))
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody(), nobody()), 0);
+            else
+                QCOMPARE(::chmod(QFile::encodeName(path).constData(), setup.toUInt(nullptr, 8)), 0);
+        }
+        const QString password = file(QStringLiteral("management.pw"));
+        QVERIFY(writeFile(password, "s3cret\n", QFile::ReadOwner | QFile::WriteOwner));
+
+        HelperProcess helper;
+        QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
+        const int result = passwordFile ? start(config_, 5000, path) : start(path, 5000, password);
+        QCOMPARE(result, 0);
+        const auto request = lastRequest(helper);
+        QVERIFY2(request.value(QStringLiteral("reason")).contains(reason),
+                 qPrintable(request.value(QStringLiteral("reason"))));
+        QVERIFY(
+            request.value(QStringLiteral("reason"))
+                .startsWith(passwordFile ? QStringLiteral("password file: ") : QStringLiteral("config: ")));
+        QVERIFY(helper.journal(QStringLiteral("openvpn-started")).isEmpty());
+        QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
+    }
+
+    void commandLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("result");
+        QTest::newRow("as the client sends it") << QStringLiteral(
+            "C:/x y/openvpn --config %1 --management 127.0.0.1 1194 --management-query-passwords")
+                                                << 1;
+        QTest::newRow("unquoted config path")
+            << QStringLiteral("openvpn --config %2 --management 127.0.0.1 1194 --management-query-passwords")
+            << 1;
+        QTest::newRow("no --config") << QStringLiteral(
+            "openvpn %1 --management 127.0.0.1 1194 --management-query-passwords")
+                                     << 0;
+        QTest::newRow("other host") << QStringLiteral(
+            "openvpn --config %1 --management 0.0.0.0 1194 --management-query-passwords")
+                                    << 0;
+        QTest::newRow("port 0") << QStringLiteral(
+            "openvpn --config %1 --management 127.0.0.1 0 --management-query-passwords")
+                                << 0;
+        QTest::newRow("port 65536") << QStringLiteral(
+            "openvpn --config %1 --management 127.0.0.1 65536 --management-query-passwords")
+                                    << 0;
+        QTest::newRow("extra option") << QStringLiteral(
+            "openvpn --config %1 --management 127.0.0.1 1194 --management-query-passwords --up /tmp/x")
+                                      << 0;
+        QTest::newRow("option instead of password file") << QStringLiteral(
+            "openvpn --config %1 --management 127.0.0.1 1194 --daemon --management-query-passwords")
+                                                         << 0;
+        QTest::newRow("relative config path") << QStringLiteral(
+            "openvpn --config \"good.ovpn\" --management 127.0.0.1 1194 --management-query-passwords")
+                                              << 0;
+        QTest::newRow("open quote") << QStringLiteral(
+            "openvpn --config \"%2 --management 127.0.0.1 1194 --management-query-passwords")
+                                    << 0;
+    }
+    void commandLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, result);
+        HelperProcess helper;
+        QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
+        line.replace(QLatin1String("%1"), QStringLiteral("\"%1\"").arg(config_));
+        line.replace(QLatin1String("%2"), config_);
+        QCOMPARE(send(HelperRequest::startProgram(line, false)), result);
+        QCOMPARE(helper.journal(QStringLiteral("openvpn-started")).size(), result);
+    }
+
+    void configPolicy_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+
+        QTest::newRow("plain client with inline blocks") << goodConfig << QString();
+        QTest::newRow("inline marker and keywords") << QByteArray(
+            "ca [inline]\ndh none\nhttp-proxy proxy.example 8080 auto\nsetenv opt block-outside-dns\n"
+            "<connection>\nremote 127.0.0.1 443 "
+            "tcp\n</connection>\n<tls-auth>\nK\n</tls-auth>\nkey-direction 1\n")
+                                                    << QString();
+        QTest::newRow("script-security 0") << QByteArray("script-security 0\n") << QString();
+
+        const QList<QPair<const char*, const char*>> refused = {
+            { "up", "up /tmp/evil.sh\n" },
+            { "down", "down /tmp/evil.sh\n" },
+            { "route-up", "route-up /tmp/evil.sh\n" },
+            { "tls-verify", "tls-verify /tmp/evil.sh\n" },
+            { "auth-user-pass-verify", "auth-user-pass-verify /tmp/evil.sh via-env\n" },
+            { "client-connect", "client-connect /tmp/evil.sh\n" },
+            { "learn-address", "learn-address /tmp/evil.sh\n" },
+            { "ipchange", "ipchange /tmp/evil.sh\n" },
+            { "client-crresponse", "client-crresponse /tmp/evil.sh\n" },
+            { "plugin", "plugin /tmp/evil.so\n" },
+            { "script-security 2", "script-security 2\n" },
+            { "script-security 3", "script-security 3 system\n" },
+            { "log", "log /etc/passwd\n" },
+            { "log-append", "log-append /etc/passwd\n" },
+            { "status", "status /etc/passwd\n" },
+            { "writepid", "writepid /etc/passwd\n" },
+            { "cd", "cd /tmp\n" },
+            { "chroot", "chroot /tmp\n" },
+            { "config", "config /tmp/other.ovpn\n" },
+            { "daemon", "daemon\n" },
+            { "management", "management 0.0.0.0 7505\n" },
+            { "management-hold", "management-hold\n" },
+            { "engine", "engine dynamic\n" },
+            { "iproute", "iproute /tmp/evil.sh\n" },
+            { "double dash", "--up /tmp/evil.sh\n" },
+            { "quoted name", "\"up\" /tmp/evil.sh\n" },
+            { "quoted name glued to argument", "\"up\"/tmp/evil.sh\n" },
+            { "escaped name", "\\up /tmp/evil.sh\n" },
+            { "upper case", "UP /tmp/evil.sh\n" },
+            { "indented", "   \tup /tmp/evil.sh\n" },
+            { "setenv opt", "setenv opt up /tmp/evil.sh\n" },
+            { "inside a connection block", "<connection>\nremote 1.2.3.4\nup /tmp/evil.sh\n</connection>\n" },
+            { "after an inline block", "<ca>\nA\n</ca>\nup /tmp/evil.sh\n" },
+            { "ca from a file", "ca /root/ca.pem\n" },
+            { "key from a file", "key /etc/ssl/private/server.key\n" },
+            { "auth-user-pass from a file", "auth-user-pass /root/secret\n" },
+            { "proxy credentials from a file", "http-proxy proxy.example 8080 /root/secret\n" },
+            { "inline up", "<up>\n#!/bin/sh\n</up>\n" },
+            { "unclosed inline block", "<ca>\nAAA\n" },
+            { "text after a tag", "<ca> x\nA\n</ca>\n" },
+            { "unclosed quote", "remote \"1.2.3.4\n" },
+            { "NUL byte", QByteArray("remote 1.2.3.4\n\0up /x\n", 22).constData() },
+            { "long line hides a directive",
+              "#aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+              "aaaaaaaaaaaaaaaaaaa"
+              "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+              "aaaaaaaaaaaaaaaaaaa"
+              "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaup /tmp/evil.sh\n" },
+        };
+        for (const auto& entry : refused) {
+            QByteArray config = QByteArray("client\ndev null\n") + entry.second;
+            if (qstrcmp(entry.first, "NUL byte") == 0)
+                config = QByteArray("client\n") + QByteArray("remote 1.2.3.4\n\0up /x\n", 22);
+            QTest::newRow(entry.first) << config << QStringLiteral("refused");
+        }
+    }
+    void configPolicy()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QString, refusal);
+        const QString path = file(QStringLiteral("policy.ovpn"));
+        QVERIFY(writeFile(path, config, QFile::ReadOwner | QFile::WriteOwner));
+        HelperProcess helper;
+        QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
+        const bool accepted = refusal.isEmpty();
+        QCOMPARE(start(path), accepted ? 1 : 0);
+        const auto request = lastRequest(helper);
+        QCOMPARE(request.contains(QStringLiteral("reason")), !accepted);
+        QCOMPARE(helper.journal(QStringLiteral("openvpn-started")).size(), accepted ? 1 : 0);
+        // A refused configuration leaves no copy behind.
+        if (!accepted)
+            QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHelperProgram)
+#include "tst_HelperProgram.moc"
