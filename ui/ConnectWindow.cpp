@@ -93,6 +93,8 @@ ConnectWindow::ConnectWindow(QWidget* parent, ConnectWindowHost* host)
 
 ConnectWindow::~ConnectWindow()
 {
+    // The owner may be part-way through its own destruction: leave it alone from here on.
+    mainWindow_ = nullptr;
     if (!closing_)
         shutdown();
     rotateWidget_.reset();
@@ -677,7 +679,9 @@ void ConnectWindow::updateUi(int state)
     default:
         break;
     }
-    QCoreApplication::processEvents();
+    // Events are served after a restyle, except at shutdown, which may run in the destructor.
+    if (!closing_)
+        QCoreApplication::processEvents();
 }
 
 void ConnectWindow::waitMs(qint64 ms)

@@ -8,6 +8,12 @@ TestConnectHost::TestConnectHost()
     resize(340, 500);
 }
 
+TestConnectHost::~TestConnectHost()
+{
+    // The page goes first, while this object is still whole, as in the main window.
+    delete page_;
+}
+
 void TestConnectHost::onBack()
 {
     calls << QStringLiteral("onBack");

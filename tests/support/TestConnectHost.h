@@ -14,6 +14,7 @@ class TestConnectHost : public QWidget, public ConnectWindowHost
 {
 public:
     TestConnectHost();
+    ~TestConnectHost() override;
 
     void setPage(ConnectWindow* page) { page_ = page; }
 

@@ -121,6 +121,7 @@ private slots:
     void cancelDuringConfigurationJob();
     void clickDuringTheWaitCancels();
     void exitWhileConnected();
+    void exitRestoresAppliedZone();
     void exitDuringConfigurationJob();
     void reconnectWaitsForTheOldConnection();
     void stopConnectionWhileConnecting();
@@ -455,6 +456,22 @@ void TestConnectFlow::exitWhileConnected()
     QVERIFY(openVpnProcesses().isEmpty());
     QVERIFY(stunnelClients().isEmpty());
     QCOMPARE_CALLS(summary(callsSince(mark)), QStringList { QStringLiteral("2") });
+}
+
+void TestConnectFlow::exitRestoresAppliedZone()
+{
+    setSetting(settingsKeys::changeTimezone, true);
+    makePage(localServer());
+    connectAndWait();
+    QTRY_VERIFY_WITH_TIMEOUT(summary(parseJournal(journal())).contains(QStringLiteral("8:restore0:") + kZone),
+                             15000);
+    const int mark = journalMark();
+    // The tunnel goes with the program, and so does the zone that came with it.
+    host_.reset();
+    page_ = nullptr;
+    QCOMPARE_CALLS(summary(callsSince(mark)),
+                   (QStringList { QStringLiteral("2"), QStringLiteral("8:restore1:") }));
+    QVERIFY(openVpnProcesses().isEmpty());
 }
 
 void TestConnectFlow::exitDuringConfigurationJob()
