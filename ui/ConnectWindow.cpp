@@ -550,6 +550,7 @@ void ConnectWindow::reconnect()
 
 void ConnectWindow::stopConnection()
 {
+    const bool dropped = startPending_;
     startPending_ = false;
     switch (state_) {
     case Connected:
@@ -559,6 +560,11 @@ void ConnectWindow::stopConnection()
     case WritingConfig:
     case ConfigReady:
         onClickConnect();
+        break;
+    case Idle:
+        // A retry that was waiting for the failed connection to end: nothing will settle it now.
+        if (dropped && !awaitingDisconnect_)
+            settleIdle();
         break;
     default:
         break;

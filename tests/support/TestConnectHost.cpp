@@ -25,16 +25,22 @@ void TestConnectHost::onBack()
 
 QByteArray TestConnectHost::getConfig(const QString&)
 {
+    if (withholdConfig)
+        return {};
     return NetworkManager::instance()->getConfig();
 }
 
 QByteArray TestConnectHost::getCertificate(const QString& id)
 {
+    if (withholdCertificate)
+        return {};
     return NetworkManager::instance()->getCertificate(id);
 }
 
 QByteArray TestConnectHost::getKey(const QString& id)
 {
+    if (withholdKey)
+        return {};
     return NetworkManager::instance()->getKey(id);
 }
 

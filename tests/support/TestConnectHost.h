@@ -30,6 +30,10 @@ public:
 
     // "onBack", "onShow", "tray:connected", "tray:disconnected", "tray:connecting", "location:<name>".
     QStringList calls;
+    // Pretend the API client holds none of these.
+    bool withholdConfig = false;
+    bool withholdCertificate = false;
+    bool withholdKey = false;
     QString trayState;
     QString trayLocation;
 
