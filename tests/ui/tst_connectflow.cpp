@@ -22,10 +22,12 @@
 #include "ui/RotateWidget.h"
 #include "ui/ShowLog.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <unistd.h>
@@ -406,8 +408,12 @@ void TestConnectFlow::cancelDuringConfigurationJob()
     const int mark = journalMark();
     // The click returns once the configuration job has been started; its end is an event.
     QTest::mouseClick(page_->ui.btnConnect, Qt::LeftButton);
-    QCOMPARE(page_->state(), ConnectWindow::WritingConfig);
+    // The attempt's stunnel runs; waited for without serving events, so the job's end stays queued.
+    QDeadlineTimer deadline(5000);
+    while (stunnelClients().isEmpty() && !deadline.hasExpired())
+        QThread::msleep(10);
     QCOMPARE(stunnelClients().size(), 1);
+    QCOMPARE(page_->state(), ConnectWindow::WritingConfig);
     QTest::mouseClick(page_->ui.btnConnect, Qt::LeftButton);
     QCOMPARE(page_->state(), ConnectWindow::WritingConfig);
     QTRY_COMPARE_WITH_TIMEOUT(page_->state(), ConnectWindow::Idle, 10000);
