@@ -1,0 +1,9 @@
+#!/bin/sh
+# Builds and runs the local demo of the service in the foreground (needs root): the HTTPS API with a
+# demo account, OpenVPN and stunnel servers and the helper stand-in, all on 127.0.0.1. It prints the
+# account and the environment a client needs; Ctrl+C stops everything it started.
+# Options go to the program (--help lists them), e.g. --port 8443 or --pretend-support.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/setup.sh >/dev/null
+exec build/tests/vantrel-demo-service "$@"
