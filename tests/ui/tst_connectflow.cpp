@@ -127,6 +127,7 @@ private slots:
     void exitDuringConfigurationJob();
     void reconnectWaitsForTheOldConnection();
     void stopConnectionWhileConnecting();
+    void stopConnectionDropsWaitingRetry();
     void killSwitchAtSignIn_data();
     void killSwitchAtSignIn();
     void killSwitchAndZoneThroughAConnection();
@@ -539,6 +540,33 @@ void TestConnectFlow::stopConnectionWhileConnecting()
     QTest::qWait(1000);
     QCOMPARE(page_->state(), ConnectWindow::Idle);
     QVERIFY(boxes_->boxes().isEmpty());
+}
+
+void TestConnectFlow::stopConnectionDropsWaitingRetry()
+{
+    setSetting(settingsKeys::killConnect, true);
+    ServerInfo server = localServer();
+    server.password = QStringLiteral("wrong");
+    makePage(server);
+    page_->reloadSettings();
+    const int mark = journalMark();
+    // Right after the screen has taken the first failure, before its retry starts.
+    bool stopped = false;
+    connect(Connection::instance(), &Connection::error, page_, [this, &stopped] {
+        if (!stopped) {
+            stopped = true;
+            QVERIFY(page_->isBusy());
+            page_->stopConnection();
+        }
+    });
+    QTest::mouseClick(page_->ui.btnConnect, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, kConnectMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!page_->isBusy(), 15000);
+    QTest::qWait(2000);
+    verifyIdleLook();
+    QVERIFY(boxes_->boxes().isEmpty());
+    QCOMPARE_CALLS(summary(callsSince(mark)),
+                   (QStringList { QStringLiteral("3:dns0"), QStringLiteral("0"), QStringLiteral("3:dns1") }));
 }
 
 void TestConnectFlow::killSwitchAtSignIn_data()
