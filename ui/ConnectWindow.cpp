@@ -38,7 +38,8 @@ QVariant setting(const QString& key)
 
 QString locationButtonStyle(const QString& colour)
 {
-    return QStringLiteral("border: none; font-family: Arial; font-size: 16px; color: %1; background: transparent;")
+    return QStringLiteral(
+               "border: none; font-family: Arial; font-size: 16px; color: %1; background: transparent;")
         .arg(colour);
 }
 
@@ -68,7 +69,8 @@ ConnectWindow::ConnectWindow(QWidget* parent, ConnectWindowHost* host)
     connect(ui.btRenew, &QPushButton::clicked, this, &ConnectWindow::onRenewButtonClicked);
     // The engine's thread reports its start at once and its end after every report it sent, so
     // the end tells when a connection has nothing more to say.
-    connect(engine_, &QThread::started, this, [this] { ++runsStarted_; }, Qt::DirectConnection);
+    connect(
+        engine_, &QThread::started, this, [this] { ++runsStarted_; }, Qt::DirectConnection);
     connect(engine_, &QThread::finished, this, &ConnectWindow::onEngineFinished, Qt::QueuedConnection);
 
     showLog_ = std::make_shared<ShowLog>(this);
@@ -91,6 +93,8 @@ ConnectWindow::ConnectWindow(QWidget* parent, ConnectWindowHost* host)
 
 ConnectWindow::~ConnectWindow()
 {
+    // The owner may be part-way through its own destruction: leave it alone from here on.
+    mainWindow_ = nullptr;
     if (!closing_)
         shutdown();
     rotateWidget_.reset();
@@ -316,7 +320,8 @@ bool ConnectWindow::loadConnectionData(QByteArray* config, QByteArray* cert, QBy
     return true;
 }
 
-ConfigServer ConnectWindow::configRecord(const QByteArray& config, const QByteArray& cert, const QByteArray& key)
+ConfigServer ConnectWindow::configRecord(const QByteArray& config, const QByteArray& cert,
+                                         const QByteArray& key)
 {
     const VpnProtocol entry = protocolByCode(protocolCode());
     state_ = WritingConfig;
@@ -443,11 +448,12 @@ void ConnectWindow::onConnectionError(QString msg)
     if (!acceptsReports() || awaitingDisconnect_)
         return; // the user already asked to stop: no retry against the user's will
     state_ = Ended;
+    // The failed connection may still report its end, even while the look is being updated
+    // below; keep that out of this road and out of the next attempt.
+    abandonEngineRun();
     updateUi(Ended);
     if (mainWindow_)
         mainWindow_->setTrayConnecting();
-    // The failed connection may still report its end; keep that out of the next attempt.
-    abandonEngineRun();
     if (connectAttempts_ < kMaxAttempts) {
         state_ = Idle;
         startPending_ = true;
@@ -544,6 +550,7 @@ void ConnectWindow::reconnect()
 
 void ConnectWindow::stopConnection()
 {
+    const bool dropped = startPending_;
     startPending_ = false;
     switch (state_) {
     case Connected:
@@ -553,6 +560,11 @@ void ConnectWindow::stopConnection()
     case WritingConfig:
     case ConfigReady:
         onClickConnect();
+        break;
+    case Idle:
+        // A retry that was waiting for the failed connection to end: nothing will settle it now.
+        if (dropped && !awaitingDisconnect_)
+            settleIdle();
         break;
     default:
         break;
@@ -653,8 +665,8 @@ void ConnectWindow::updateUi(int state)
         ui.btnSettings->setEnabled(true);
         ui.lbShield->setStyleSheet(QStringLiteral("image: url(:/resources/shield-grey.svg);"));
         ui.lbRotatorGreen->hide();
-        ui.lbRotatorAnimation->setStyleSheet(
-            QStringLiteral("QLabel{background-color:transparent; image: url(:/resources/rotator-orange.png);}"));
+        ui.lbRotatorAnimation->setStyleSheet(QStringLiteral(
+            "QLabel{background-color:transparent; image: url(:/resources/rotator-orange.png);}"));
         ui.lbRotatorAnimation->show();
         rotateWidget_.reset();
         if (mainWindow_)
@@ -673,7 +685,9 @@ void ConnectWindow::updateUi(int state)
     default:
         break;
     }
-    QCoreApplication::processEvents();
+    // Events are served after a restyle, except at shutdown, which may run in the destructor.
+    if (!closing_)
+        QCoreApplication::processEvents();
 }
 
 void ConnectWindow::waitMs(qint64 ms)

@@ -11,19 +11,19 @@ ShowLog::ShowLog(QWidget* parent)
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("ShowLog"));
     resize(544, 359);
-    horizontalLayout_ = new QHBoxLayout(this);
-    horizontalLayout_->setObjectName(QStringLiteral("horizontalLayout"));
-    horizontalLayout_->setSpacing(6);
-    horizontalLayout_->setContentsMargins(11, 11, 11, 11);
-    textBrowser_ = new QTextBrowser(this);
-    textBrowser_->setObjectName(QStringLiteral("textBrowser"));
+    horizontalLayout = new QHBoxLayout(this);
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setSpacing(6);
+    horizontalLayout->setContentsMargins(11, 11, 11, 11);
+    textBrowser = new QTextBrowser(this);
+    textBrowser->setObjectName(QStringLiteral("textBrowser"));
     QFont font;
     font.setBold(false);
     font.setItalic(false);
     font.setWeight(QFont::Normal);
-    textBrowser_->setFont(font);
-    textBrowser_->setStyleSheet(QStringLiteral("font: 12px;"));
-    horizontalLayout_->addWidget(textBrowser_);
+    textBrowser->setFont(font);
+    textBrowser->setStyleSheet(QStringLiteral("font: 12px;"));
+    horizontalLayout->addWidget(textBrowser);
     retranslate();
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
 }
@@ -43,19 +43,19 @@ QString ShowLog::displayText(const QString& line)
 void ShowLog::onUpdateLog(const QString& text)
 {
     // Inserted as plain text: a line from the server is never read as markup.
-    QTextCursor cursor(textBrowser_->document());
+    QTextCursor cursor(textBrowser->document());
     cursor.movePosition(QTextCursor::End);
     if (hasLines_)
         cursor.insertBlock();
     cursor.insertText(displayText(text));
     hasLines_ = true;
-    textBrowser_->moveCursor(QTextCursor::End);
-    textBrowser_->ensureCursorVisible();
+    textBrowser->moveCursor(QTextCursor::End);
+    textBrowser->ensureCursorVisible();
 }
 
 void ShowLog::clearLog()
 {
-    textBrowser_->clear();
+    textBrowser->clear();
     hasLines_ = false;
 }
 
@@ -75,5 +75,5 @@ QStringList ShowLog::lines() const
 {
     if (!hasLines_)
         return {};
-    return textBrowser_->toPlainText().split(QLatin1Char('\n'));
+    return textBrowser->toPlainText().split(QLatin1Char('\n'));
 }

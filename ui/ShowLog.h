@@ -14,7 +14,9 @@ public:
     explicit ShowLog(QWidget* parent);
 
     void clearLog();
-    QTextBrowser* textBrowser() const { return textBrowser_; }
+
+    QHBoxLayout* horizontalLayout = nullptr;
+    QTextBrowser* textBrowser = nullptr;
     // The shown lines, one per paragraph.
     QStringList lines() const;
 
@@ -30,7 +32,5 @@ protected:
 private:
     void retranslate();
 
-    QHBoxLayout* horizontalLayout_ = nullptr;
-    QTextBrowser* textBrowser_ = nullptr;
     bool hasLines_ = false;
 };

@@ -27,7 +27,8 @@ void ServiceReply::setCertificate(const QString& user, const QByteArray& cert, c
 QByteArray ServiceReply::signIn(bool lite) const
 {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<reply>\n";
-    xml += "  <ver type=\"" + QByteArray(lite ? "lite" : "full") + "\">" + b64(QByteArray("true")) + "</ver>\n";
+    xml += "  <ver type=\"" + QByteArray(lite ? "lite" : "full") + "\">" + b64(QByteArray("true"))
+        + "</ver>\n";
     xml += "  <auth>" + b64(QByteArray("true")) + "</auth>\n";
     for (const Login& login : logins_) {
         const QString expire

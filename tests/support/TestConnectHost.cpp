@@ -8,6 +8,12 @@ TestConnectHost::TestConnectHost()
     resize(340, 500);
 }
 
+TestConnectHost::~TestConnectHost()
+{
+    // The page goes first, while this object is still whole, as in the main window.
+    delete page_;
+}
+
 void TestConnectHost::onBack()
 {
     calls << QStringLiteral("onBack");
@@ -19,16 +25,22 @@ void TestConnectHost::onBack()
 
 QByteArray TestConnectHost::getConfig(const QString&)
 {
+    if (withholdConfig)
+        return {};
     return NetworkManager::instance()->getConfig();
 }
 
 QByteArray TestConnectHost::getCertificate(const QString& id)
 {
+    if (withholdCertificate)
+        return {};
     return NetworkManager::instance()->getCertificate(id);
 }
 
 QByteArray TestConnectHost::getKey(const QString& id)
 {
+    if (withholdKey)
+        return {};
     return NetworkManager::instance()->getKey(id);
 }
 

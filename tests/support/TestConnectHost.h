@@ -14,6 +14,7 @@ class TestConnectHost : public QWidget, public ConnectWindowHost
 {
 public:
     TestConnectHost();
+    ~TestConnectHost() override;
 
     void setPage(ConnectWindow* page) { page_ = page; }
 
@@ -29,6 +30,10 @@ public:
 
     // "onBack", "onShow", "tray:connected", "tray:disconnected", "tray:connecting", "location:<name>".
     QStringList calls;
+    // Pretend the API client holds none of these.
+    bool withholdConfig = false;
+    bool withholdCertificate = false;
+    bool withholdKey = false;
     QString trayState;
     QString trayLocation;
 

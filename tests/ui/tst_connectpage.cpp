@@ -53,7 +53,8 @@ QVariant setting(const QString& key)
     return LocalSettings::instance()->value(key);
 }
 
-ServiceReply::Server server(const QString& name, const QString& user, const QString& ip = QStringLiteral("10.0.0.1"))
+ServiceReply::Server server(const QString& name, const QString& user,
+                            const QString& ip = QStringLiteral("10.0.0.1"))
 {
     ServiceReply::Server s;
     s.name = name;
@@ -79,6 +80,9 @@ private slots:
     void formAndIdleLook();
     void headerButtonsAskForPages();
     void selectLocationOpensListWhileIdle();
+    void clickWithoutLocationOpensList();
+    void missingConnectionData_data();
+    void missingConnectionData();
     void restoresLastLocation();
     void missingLocationIsDroppedButKept();
     void laterServerWithSameKeyWins();
@@ -117,8 +121,10 @@ void TestConnectPage::initTestCase()
 void TestConnectPage::signIn()
 {
     ServiceReply reply;
-    const QList<QPair<QString, int>> logins { { QStringLiteral("ahead7"), 7 },  { QStringLiteral("past7"), -7 },
-                                              { QStringLiteral("ahead8"), 8 },  { QStringLiteral("past8"), -8 },
+    const QList<QPair<QString, int>> logins { { QStringLiteral("ahead7"), 7 },
+                                              { QStringLiteral("past7"), -7 },
+                                              { QStringLiteral("ahead8"), 8 },
+                                              { QStringLiteral("past8"), -8 },
                                               { QStringLiteral("today"), 0 } };
     for (const auto& login : logins)
         reply.addLogin({ login.first, QStringLiteral("pw"), dayFromToday(login.second) });
@@ -126,6 +132,7 @@ void TestConnectPage::signIn()
     reply.addServer(server(QStringLiteral("DE-1"), QStringLiteral("ahead7")));
     reply.addServer(server(QStringLiteral("NL-1"), QStringLiteral("ahead7"), QStringLiteral("10.0.0.2")));
     reply.setConfig("client\n");
+    reply.setCertificate(QStringLiteral("ahead7"), "CERT ahead7", "KEY ahead7");
     server_.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), reply.signIn());
     QSignalSpy auth(NetworkManager::instance(), &NetworkManager::auth);
     NetworkManager::instance()->authRequest(QStringLiteral("account"), QStringLiteral("secret"));
@@ -198,12 +205,12 @@ void TestConnectPage::formAndIdleLook()
     QCOMPARE(page.showLogWindow()->parentWidget(), &page);
     QVERIFY(!page.showLogWindow()->isVisible());
     // Every picture the page names is there.
-    for (const char* path : { ":/resources/settings.svg", ":/resources/account.svg", ":/resources/shield-grey.svg",
-                              ":/resources/shield-green.svg", ":/resources/button.svg",
-                              ":/resources/connect-green.svg", ":/resources/connect-orange.svg",
-                              ":/resources/connect-red.svg", ":/resources/rotator-green.svg",
-                              ":/resources/rotator-orange.png", ":/resources/location-blue.svg",
-                              ":/resources/location-info.svg" })
+    for (const char* path :
+         { ":/resources/settings.svg", ":/resources/account.svg", ":/resources/shield-grey.svg",
+           ":/resources/shield-green.svg", ":/resources/button.svg", ":/resources/connect-green.svg",
+           ":/resources/connect-orange.svg", ":/resources/connect-red.svg", ":/resources/rotator-green.svg",
+           ":/resources/rotator-orange.png", ":/resources/location-blue.svg",
+           ":/resources/location-info.svg" })
         QVERIFY2(!QIcon(QString::fromLatin1(path)).pixmap(16, 16).isNull(), path);
 }
 
@@ -231,6 +238,47 @@ void TestConnectPage::selectLocationOpensListWhileIdle()
     setSetting(settingsKeys::advProtocol, QStringLiteral("pptp"));
     page_->ui.btnSelectLocation->click();
     QCOMPARE(list.last().at(0).toInt(), -1);
+}
+
+void TestConnectPage::clickWithoutLocationOpensList()
+{
+    QSignalSpy list(page_, &ConnectWindow::serverList);
+    QTest::mouseClick(page_->ui.btnConnect, Qt::LeftButton);
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(page_->state(), ConnectWindow::Idle);
+    QCOMPARE(page_->connectAttempts(), 1); // it still counts
+    QCOMPARE(host_->calls.count(QStringLiteral("onBack")), 1);
+    QVERIFY(!page_->isBusy());
+}
+
+void TestConnectPage::missingConnectionData_data()
+{
+    QTest::addColumn<int>("missing");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("template") << 0 << QStringLiteral("Error of loading of the config.");
+    QTest::newRow("certificate") << 1 << QStringLiteral("Error of loading of the certificate.");
+    QTest::newRow("key") << 2 << QStringLiteral("Error of loading of the key.");
+}
+
+void TestConnectPage::missingConnectionData()
+{
+    QFETCH(int, missing);
+    QFETCH(QString, message);
+    host_->withholdConfig = missing == 0;
+    host_->withholdCertificate = missing == 1;
+    host_->withholdKey = missing == 2;
+    page_->setServers(NetworkManager::instance()->getServers());
+    page_->onServerChanged(ServerIdentif(QStringLiteral("ahead7"), QStringLiteral("DE-1")));
+    MessageBoxSpy boxes;
+    QTest::mouseClick(page_->ui.btnConnect, Qt::LeftButton);
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes().first().text, message);
+    QCOMPARE(boxes.boxes().first().title, QStringLiteral("Vantrel"));
+    QCOMPARE(boxes.boxes().first().parent, host_.get());
+    QCOMPARE(page_->state(), ConnectWindow::Idle);
+    QCOMPARE(page_->connectAttempts(), 1);
+    QVERIFY(!page_->isBusy());
+    QCOMPARE(page_->ui.btnSelectLocation->text(), QStringLiteral("Select VPN Location"));
 }
 
 void TestConnectPage::restoresLastLocation()
@@ -322,7 +370,8 @@ void TestConnectPage::subscriptionLine()
     QCOMPARE(!page_->ui.lbSubscribtionAdditionalInfo->isHidden(), shown);
     if (shown)
         QCOMPARE(page_->ui.lbSubscribtionInfo->text(),
-                 QStringLiteral("VPN subscription expires: ") + dayFromToday(days).toString(QStringLiteral("dd.MM.yyyy")));
+                 QStringLiteral("VPN subscription expires: ")
+                     + dayFromToday(days).toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 void TestConnectPage::subscriptionTimerRunsOnlyWhileShown()

@@ -84,12 +84,14 @@ void TestRotateWidget::ringPicturesAreEmbedded_data()
                            << QSize(16, 16);
     QTest::newRow("close hover") << QStringLiteral(":/title_button/resources/title_button/close_hover.png")
                                  << QSize(16, 16);
-    QTest::newRow("close pressed")
-        << QStringLiteral(":/title_button/resources/title_button/close_pressed.png") << QSize(16, 16);
+    QTest::newRow("close pressed") << QStringLiteral(
+        ":/title_button/resources/title_button/close_pressed.png")
+                                   << QSize(16, 16);
     QTest::newRow("minimize") << QStringLiteral(":/title_button/resources/title_button/minimize_normal.png")
                               << QSize(16, 16);
-    QTest::newRow("minimize hover")
-        << QStringLiteral(":/title_button/resources/title_button/minimize_hover.png") << QSize(16, 16);
+    QTest::newRow("minimize hover") << QStringLiteral(
+        ":/title_button/resources/title_button/minimize_hover.png")
+                                    << QSize(16, 16);
     QTest::newRow("minimize pressed")
         << QStringLiteral(":/title_button/resources/title_button/minimize_pressed.png") << QSize(16, 16);
     QTest::newRow("disabled") << QStringLiteral(":/title_button/resources/title_button/disabled.png")

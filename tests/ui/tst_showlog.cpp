@@ -42,9 +42,9 @@ void TestShowLog::builtAsDescribed()
     QVERIFY(!(log.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(log.windowFlags() & Qt::WindowContextHelpButtonHint));
     QVERIFY(!log.isModal());
-    QCOMPARE(log.textBrowser()->objectName(), QStringLiteral("textBrowser"));
-    QCOMPARE(log.textBrowser()->styleSheet(), QStringLiteral("font: 12px;"));
-    QVERIFY(log.textBrowser()->isReadOnly());
+    QCOMPARE(log.textBrowser->objectName(), QStringLiteral("textBrowser"));
+    QCOMPARE(log.textBrowser->styleSheet(), QStringLiteral("font: 12px;"));
+    QVERIFY(log.textBrowser->isReadOnly());
     QCOMPARE(log.parentWidget(), &owner);
 }
 
@@ -76,7 +76,7 @@ void TestShowLog::appendsOneParagraphPerLine()
     log.onUpdateLog(QString());
     log.onUpdateLog(QStringLiteral(">LOG:2,I,third\n"));
     QCOMPARE(log.lines(), (QStringList { QStringLiteral("first"), QString(), QStringLiteral("third") }));
-    QCOMPARE(log.textBrowser()->document()->blockCount(), 3);
+    QCOMPARE(log.textBrowser->document()->blockCount(), 3);
 }
 
 void TestShowLog::markupStaysText()
@@ -93,7 +93,7 @@ void TestShowLog::clearEmptiesUntilNextLine()
     log.onUpdateLog(QStringLiteral("two"));
     log.clearLog();
     QVERIFY(log.lines().isEmpty());
-    QVERIFY(log.textBrowser()->toPlainText().isEmpty());
+    QVERIFY(log.textBrowser->toPlainText().isEmpty());
     log.onUpdateLog(QStringLiteral("three"));
     QCOMPARE(log.lines(), QStringList { QStringLiteral("three") });
 }
