@@ -166,6 +166,12 @@ int main(int argc, char* argv[])
     QSignalSpy auth(NetworkManager::instance(), &NetworkManager::auth);
     ok &= auth.wait(20000);
     ok &= shoot(window, QStringLiteral("connect"));
+    // The looks of a connection under way and made, without a tunnel behind them.
+    window.connectWindow()->updateUi(ConnectWindow::Connecting);
+    ok &= shoot(window, QStringLiteral("connecting"));
+    window.connectWindow()->updateUi(ConnectWindow::Connected);
+    ok &= shoot(window, QStringLiteral("connected"));
+    window.connectWindow()->updateUi(ConnectWindow::Idle);
     window.onSettings();
     ok &= shoot(window, QStringLiteral("settings"));
     window.onBack();
