@@ -38,6 +38,7 @@ private slots:
     void wrongPassword();
     void noSubscriptionShowsThePurchasePage();
     void noSubscriptionDuringAutomaticSignInReplacesTheConnectPage();
+    void activationSignsInAgainFromThePurchasePageOnce();
     void requestFailed_data();
     void requestFailed();
     void requestFailedDuringAutomaticSignInStartsOffline();
@@ -271,6 +272,34 @@ void TestSignInFlow::noSubscriptionDuringAutomaticSignInReplacesTheConnectPage()
     QVERIFY(waitForAuth());
     QVERIFY(window->purchaseWindow()->isVisible());
     QVERIFY(!window->connectWindow()->isVisible()); // one page at a time
+}
+
+void TestSignInFlow::activationSignsInAgainFromThePurchasePageOnce()
+{
+    api_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
+                      QStringLiteral(VANTREL_TEST_DATA "/api/signin-nosub.xml"));
+    auto window = startWindow();
+    typeAndSignIn(*window, QStringLiteral("alice"), QStringLiteral("pw"));
+    QVERIFY(waitForAuth());
+    QVERIFY(window->purchaseWindow()->isVisible());
+
+    // Coming back to the window signs in again with the stored credentials.
+    api_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
+                      QStringLiteral(VANTREL_TEST_DATA "/api/signin-authfailed.xml"));
+    api_.clearRequests();
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(waitForAuth());
+    QCOMPARE(api_.requests().size(), 1);
+    QCOMPARE(boxes_->boxes().size(), 1);
+
+    // The activation that follows the box does not sign in again, so the box does not come back
+    // after each answer.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(window.get());
+    QTest::qWait(500);
+    QCOMPARE(api_.requests().size(), 1);
+    QCOMPARE(boxes_->boxes().size(), 1);
 }
 
 void TestSignInFlow::requestFailed_data()
