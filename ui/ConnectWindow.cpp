@@ -580,6 +580,10 @@ void ConnectWindow::autoConnect()
 {
     if (selectedServer_.flag.isEmpty() || selectedServer_.ip.isEmpty() || !autoConnectPending_)
         return;
+    // The start step re-reads the settings and so wants an automatic connection again until the
+    // engine runs; a server-list update in that time must not toggle the attempt off.
+    if (isBusy())
+        return;
     autoConnectPending_ = false;
     onClickConnect();
 }

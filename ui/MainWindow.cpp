@@ -451,6 +451,9 @@ void MainWindow::setTrayConnected(bool)
 void MainWindow::setTrayDisconnected(bool)
 {
     tray_->setDisconnected(false);
+    // A tunnel taken down by logout ends after the sign-in page is up: its menu stays shut.
+    if (loginWindow_->isVisible())
+        tray_->setActionsEnabled(false);
 }
 
 void MainWindow::setTrayConnecting()

@@ -87,4 +87,14 @@ QList<ProcessEntry> childrenNamed(qint64 parentPid, const QString& name)
     return found;
 }
 
+QList<ProcessEntry> stunnelClientsOf(qint64 parentPid)
+{
+    QList<ProcessEntry> clients;
+    for (const ProcessEntry& entry : withArgumentContaining(QStringLiteral("/stunnel.conf"))) {
+        if (entry.parentPid == parentPid)
+            clients << entry;
+    }
+    return clients;
+}
+
 } // namespace ProcessTable

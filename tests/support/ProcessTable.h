@@ -20,6 +20,8 @@ QList<ProcessEntry> all();
 QList<ProcessEntry> childrenOf(qint64 parentPid);
 // Processes with an argument that contains text.
 QList<ProcessEntry> withArgumentContaining(const QString& text);
+// The stunnel clients (run on a file named stunnel.conf) that parentPid started.
+QList<ProcessEntry> stunnelClientsOf(qint64 parentPid);
 // Processes of the given short name whose parent is parentPid.
 QList<ProcessEntry> childrenNamed(qint64 parentPid, const QString& name);
 } // namespace ProcessTable

@@ -2,17 +2,12 @@
 // the helper stand-in (with its journal) starting Debian's OpenVPN, and local OpenVPN and stunnel
 // servers. Needs root and /dev/net/tun, like the engine's real-connection tests.
 
-#include "support/HelperStandIn.h"
-#include "support/LocalPorts.h"
+#include "support/HelperJournal.h"
+#include "support/LocalVpnService.h"
 #include "support/MessageBoxSpy.h"
-#include "support/OpenVpnTestServer.h"
 #include "support/ProcessTable.h"
 #include "support/ServiceReply.h"
-#include "support/StunnelTestServer.h"
 #include "support/TestConnectHost.h"
-#include "support/TestHttpsServer.h"
-#include "support/TestPki.h"
-#include "support/VpnClientTemplate.h"
 
 #include "api/NetworkManager.h"
 #include "core/LocalSettings.h"
@@ -24,7 +19,6 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -36,56 +30,9 @@ namespace {
 
 const QString kAccount = QStringLiteral("account@example.com");
 const QString kAccountPassword = QStringLiteral("acc0unt-Secret");
-const QString kUser = QStringLiteral("alice");
-const QString kPassword = QStringLiteral("vpn-Secret \"quoted\"");
-const QString kZone = QStringLiteral("Europe/Berlin");
+const QString& kPassword = LocalVpnService::kPassword;
+const QString& kZone = LocalVpnService::kZone;
 const int kConnectMs = 40000;
-
-// One helper request as the stand-in's journal records it.
-struct HelperCall
-{
-    int command = -1;
-    QMap<QString, QString> fields;
-    QString field(const QString& key) const { return fields.value(key); }
-};
-
-QList<HelperCall> parseJournal(const QString& text)
-{
-    static const QRegularExpression pair(QStringLiteral("(\\w+)=(\"(?:[^\"\\\\]|\\\\.)*\"|\\S+)"));
-    QList<HelperCall> calls;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (!line.contains(QLatin1String(" request ")))
-            continue;
-        HelperCall call;
-        QRegularExpressionMatchIterator it = pair.globalMatch(line);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            QString value = match.captured(2);
-            if (value.startsWith(QLatin1Char('"')))
-                value = value.mid(1, value.size() - 2);
-            call.fields.insert(match.captured(1), value);
-        }
-        call.command = call.field(QStringLiteral("command")).toInt();
-        calls << call;
-    }
-    return calls;
-}
-
-// The requests as "N" or, for the firewall and time-zone commands, "N:detail".
-QStringList summary(const QList<HelperCall>& calls)
-{
-    QStringList out;
-    for (const HelperCall& call : calls) {
-        QString item = QString::number(call.command);
-        if (call.command == 1 || call.command == 3)
-            item += QStringLiteral(":dns") + call.field(QStringLiteral("blockDNS"));
-        else if (call.command == 8)
-            item += QStringLiteral(":restore") + call.field(QStringLiteral("restore")) + QLatin1Char(':')
-                + call.field(QStringLiteral("zone"));
-        out << item;
-    }
-    return out;
-}
 
 QByteArray readFile(const QString& path)
 {
@@ -99,14 +46,6 @@ void setSetting(const QString& key, const QVariant& value)
 }
 
 } // namespace
-
-// Compares request lists as text, so a failure shows the whole journal summary.
-#define QCOMPARE_CALLS(actual, expected)                                                                     \
-    do {                                                                                                     \
-        const QString calls = (actual).join(QLatin1Char(' '));                                               \
-        const QString wanted = QStringList(expected).join(QLatin1Char(' '));                                 \
-        QCOMPARE(calls, wanted);                                                                             \
-    } while (false)
 
 class TestConnectFlow : public QObject
 {
@@ -128,6 +67,7 @@ private slots:
     void reconnectWaitsForTheOldConnection();
     void stopConnectionWhileConnecting();
     void stopConnectionDropsWaitingRetry();
+    void autoConnectLeavesARunningAttemptAlone();
     void killSwitchAtSignIn_data();
     void killSwitchAtSignIn();
     void killSwitchAndZoneThroughAConnection();
@@ -141,7 +81,7 @@ private slots:
 private:
     ConnectWindow* makePage(const ServerInfo& server);
     ServerInfo localServer() const;
-    QString journal() const { return helper_.journal(); }
+    QString journal() const { return service_.helper().journal(); }
     QList<HelperCall> callsSince(int mark) const { return parseJournal(journal().mid(mark)); }
     int journalMark() const { return journal().size(); }
     QList<ProcessEntry> openVpnProcesses() const;
@@ -151,17 +91,9 @@ private:
     void verifyIdleLook();
 
     QTemporaryDir dir_;
-    TestPki pki_;
-    HelperStandIn helper_; // answers "supported": the kill-switch and time-zone roads
+    LocalVpnService service_; // its helper answers "supported": the kill-switch and time-zone roads
     HelperStandIn plainHelper_; // answers "not supported", as by default
     QByteArray helperSocket_;
-    OpenVpnTestServer udpServer_;
-    OpenVpnTestServer tcpServer_;
-    StunnelTestServer stunnelServer_;
-    TestHttpsServer api_;
-    int udpPort_ = 0;
-    int tcpPort_ = 0;
-    int tlsPort_ = 0;
     std::unique_ptr<TestConnectHost> host_;
     ConnectWindow* page_ = nullptr;
     std::unique_ptr<MessageBoxSpy> boxes_;
@@ -179,56 +111,20 @@ void TestConnectFlow::initTestCase()
     QFile::remove(connectionLogPath());
     QVERIFY(dir_.isValid());
     QString error;
-    QVERIFY2(pki_.generate(dir_.path() + QStringLiteral("/pki"), &error), qPrintable(error));
     QVERIFY2(plainHelper_.start(dir_.path() + QStringLiteral("/plain-helper"), &error), qPrintable(error));
-    QVERIFY2(helper_.start(dir_.path() + QStringLiteral("/helper"), &error, true), qPrintable(error));
+    QVERIFY2(service_.start(dir_.path(), &error), qPrintable(error));
     helperSocket_ = qgetenv("VANTREL_HELPER_SOCKET");
-    udpPort_ = LocalPorts::freePort();
-    QVERIFY2(udpServer_.start(pki_, dir_.path() + QStringLiteral("/udp"), QStringLiteral("udp"), udpPort_,
-                              kUser, kPassword, &error),
-             qPrintable(error));
-    tcpPort_ = LocalPorts::freePort();
-    QVERIFY2(tcpServer_.start(pki_, dir_.path() + QStringLiteral("/tcp"), QStringLiteral("tcp"), tcpPort_,
-                              kUser, kPassword, &error),
-             qPrintable(error));
-    tlsPort_ = LocalPorts::freePort();
-    QVERIFY2(stunnelServer_.start(pki_, dir_.path() + QStringLiteral("/tls"), tlsPort_, tcpPort_, &error),
-             qPrintable(error));
-
-    QVERIFY2(api_.start(), qPrintable(api_.errorString()));
-    qputenv("VANTREL_CA_FILE", api_.caFile().toLocal8Bit());
-    qputenv("VANTREL_API_HOST", api_.hostAndPort().toLocal8Bit());
-    ServiceReply reply;
-    reply.addLogin({ kUser, kPassword, QDateTime::currentDateTime().addDays(30) });
-    ServiceReply::Server server;
-    server.name = QStringLiteral("Local");
-    server.ip = QStringLiteral("127.0.0.1");
-    server.flag = QStringLiteral("de");
-    server.user = kUser;
-    server.tcpPorts = QStringList { QString::number(tcpPort_) };
-    server.udpPorts = QStringList { QString::number(udpPort_) };
-    server.sslPort = tlsPort_;
-    server.sni = QStringLiteral("vpn.example.com");
-    reply.addServer(server);
-    reply.setCertificate(kUser, TestPki::read(pki_.clientCert()), TestPki::read(pki_.clientKey()));
-    reply.setConfig(VpnClientTemplate::make(TestPki::read(pki_.caCert())));
-    api_.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), reply.signIn());
-    api_.setReply(QStringLiteral("/connect"), QStringLiteral("time"), ServiceReply::timezone(kZone));
     QSignalSpy auth(NetworkManager::instance(), &NetworkManager::auth);
     NetworkManager::instance()->authRequest(kAccount, kAccountPassword);
     QVERIFY(auth.wait(15000));
     QCOMPARE(auth.first().at(0).value<NetworkManager::ApiError>(), NetworkManager::ApiError::NoError);
-    setSetting(settingsKeys::vpnLogin, kUser);
+    setSetting(settingsKeys::vpnLogin, LocalVpnService::kUser);
     QCOMPARE(NetworkManager::instance()->getServers().size(), 1);
 }
 
 void TestConnectFlow::cleanupTestCase()
 {
-    api_.close();
-    stunnelServer_.stop();
-    tcpServer_.stop();
-    udpServer_.stop();
-    helper_.stop();
+    service_.stop();
     plainHelper_.stop();
     qInstallMessageHandler(nullptr);
 }
@@ -272,18 +168,13 @@ ConnectWindow* TestConnectFlow::makePage(const ServerInfo& server)
 
 QList<ProcessEntry> TestConnectFlow::openVpnProcesses() const
 {
-    return ProcessTable::childrenNamed(helper_.pid(), QStringLiteral("openvpn"))
+    return ProcessTable::childrenNamed(service_.helper().pid(), QStringLiteral("openvpn"))
         + ProcessTable::childrenNamed(plainHelper_.pid(), QStringLiteral("openvpn"));
 }
 
 QList<ProcessEntry> TestConnectFlow::stunnelClients() const
 {
-    QList<ProcessEntry> clients;
-    for (const ProcessEntry& entry : ProcessTable::withArgumentContaining(QStringLiteral("/stunnel.conf"))) {
-        if (entry.parentPid == getpid())
-            clients << entry;
-    }
-    return clients;
+    return ProcessTable::stunnelClientsOf(getpid());
 }
 
 void TestConnectFlow::connectAndWait()
@@ -358,10 +249,11 @@ void TestConnectFlow::connectsAndDisconnects()
     if (protocol == QLatin1String("stealth"))
         QVERIFY(config.startsWith("proto tcp\r\nremote 127.0.0.1 1194\r\n"));
     else
-        QVERIFY(config.startsWith(QStringLiteral("remote 127.0.0.1 %1 %2\r\n")
-                                      .arg(protocol == QLatin1String("udp") ? udpPort_ : tcpPort_)
-                                      .arg(protocol)
-                                      .toLatin1()));
+        QVERIFY(config.startsWith(
+            QStringLiteral("remote 127.0.0.1 %1 %2\r\n")
+                .arg(protocol == QLatin1String("udp") ? service_.udpPort() : service_.tcpPort())
+                .arg(protocol)
+                .toLatin1()));
 
     // While connected the location button shows the details window.
     page_->ui.btnSelectLocation->click();
@@ -569,6 +461,26 @@ void TestConnectFlow::stopConnectionDropsWaitingRetry()
                    (QStringList { QStringLiteral("3:dns0"), QStringLiteral("0"), QStringLiteral("3:dns1") }));
 }
 
+void TestConnectFlow::autoConnectLeavesARunningAttemptAlone()
+{
+    setSetting(settingsKeys::autoConnectOnStart, true);
+    setSetting(settingsKeys::advProtocol, QStringLiteral("stealth"));
+    makePage(localServer());
+    const int mark = journalMark();
+    page_->autoConnect();
+    // The start step re-read the settings, which want an automatic connection again; a server-list
+    // update now asks once more while the configuration job runs.
+    QCOMPARE(page_->state(), ConnectWindow::WritingConfig);
+    page_->autoConnect();
+    QTRY_VERIFY_WITH_TIMEOUT(page_->isConnected() || !page_->isBusy(), kConnectMs);
+    QVERIFY(page_->isConnected());
+    page_->autoConnect(); // and once connected
+    QTest::qWait(500);
+    QVERIFY(page_->isConnected());
+    QCOMPARE_CALLS(summary(callsSince(mark)), QStringList { QStringLiteral("0") });
+    disconnectAndWait();
+}
+
 void TestConnectFlow::killSwitchAtSignIn_data()
 {
     QTest::addColumn<bool>("autoConnect");
@@ -673,12 +585,14 @@ void TestConnectFlow::lateZoneAnswerIsNotApplied()
 void TestConnectFlow::zoneWithoutData()
 {
     setSetting(settingsKeys::changeTimezone, true);
-    api_.setReply(QStringLiteral("/connect"), QStringLiteral("time"), ServiceReply::timezone(QString()));
+    service_.api().setReply(QStringLiteral("/connect"), QStringLiteral("time"),
+                            ServiceReply::timezone(QString()));
     makePage(localServer());
     const int mark = journalMark();
     connectAndWait();
     QTRY_COMPARE_WITH_TIMEOUT(boxes_->boxes().size(), 1, 15000);
-    api_.setReply(QStringLiteral("/connect"), QStringLiteral("time"), ServiceReply::timezone(kZone));
+    service_.api().setReply(QStringLiteral("/connect"), QStringLiteral("time"),
+                            ServiceReply::timezone(kZone));
     QCOMPARE(boxes_->boxes().first().text, QStringLiteral("Timezone is not changed because of no data."));
     QCOMPARE_CALLS(summary(callsSince(mark)), (QStringList { QStringLiteral("0"), QStringLiteral("7") }));
     QVERIFY(LocalSettings::instance()->value(settingsKeys::changeTimezone).toBool());
@@ -735,7 +649,7 @@ void TestConnectFlow::noSecretInEitherLog()
     QVERIFY(!logs.isEmpty());
     QVERIFY(!logs.contains(kPassword.toUtf8()));
     QVERIFY(!logs.contains(kAccountPassword.toUtf8()));
-    QByteArray keyBody = TestPki::read(pki_.clientKey());
+    QByteArray keyBody = TestPki::read(service_.pki().clientKey());
     keyBody.replace("-----BEGIN PRIVATE KEY-----", "").replace("-----END PRIVATE KEY-----", "");
     for (const QByteArray& line : keyBody.split('\n')) {
         if (line.trimmed().size() > 16)

@@ -9,6 +9,7 @@
 #include "pages/SettingsWindow.h"
 #include "pages/SubscriptionPurchaseWindow.h"
 #include "support/MessageBoxSpy.h"
+#include "support/QuitRequest.h"
 #include "support/ServiceReply.h"
 #include "support/TestHttpsServer.h"
 #include "ui/ConnectWindow.h"
@@ -57,7 +58,6 @@ private:
     std::unique_ptr<MainWindow> startWindow();
     void typeAndSignIn(MainWindow& window, const QString& login, const QString& password);
     bool waitForAuth();
-    bool quitRequested(const std::function<void()>& action);
     std::shared_ptr<LocalSettings> store() { return LocalSettings::instance(); }
 
     TestHttpsServer api_;
@@ -146,20 +146,6 @@ bool TestSignInFlow::waitForAuth()
 {
     QSignalSpy auth(NetworkManager::instance(), &NetworkManager::auth);
     return auth.wait(20000);
-}
-
-// Runs the action inside an event loop and tells whether the program asked to quit meanwhile.
-// Once asked, Qt ends every later event loop at once: only the last test of a program may use it.
-bool TestSignInFlow::quitRequested(const std::function<void()>& action)
-{
-    QEventLoop loop;
-    bool timedOut = false;
-    QTimer::singleShot(0, action);
-    QTimer::singleShot(15000, &loop, [&] {
-        timedOut = true;
-        loop.exit(1);
-    });
-    return loop.exec() == 0 && !timedOut;
 }
 
 void TestSignInFlow::firstStartShowsTheSignInPage()

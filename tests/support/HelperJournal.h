@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// One helper request as the stand-in's journal records it.
+struct HelperCall
+{
+    int command = -1;
+    QMap<QString, QString> fields;
+    QString field(const QString& key) const { return fields.value(key); }
+};
+
+// Reads the requests out of the helper stand-in's journal text.
+QList<HelperCall> parseJournal(const QString& text);
+
+// The requests as "N" or, for the firewall and time-zone commands, "1:dnsB", "3:dnsB" and
+// "8:restoreR:zone", so a whole sequence compares as one list.
+QStringList summary(const QList<HelperCall>& calls);
+
+// Compares request lists as text, so a failure shows the whole journal summary.
+#define QCOMPARE_CALLS(actual, expected)                                                                     \
+    do {                                                                                                     \
+        const QString calls = (actual).join(QLatin1Char(' '));                                               \
+        const QString wanted = QStringList(expected).join(QLatin1Char(' '));                                 \
+        QCOMPARE(calls, wanted);                                                                             \
+    } while (false)
