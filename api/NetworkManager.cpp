@@ -85,9 +85,10 @@ QDateTime expiryFromText(const QString& text)
     return read.isValid() ? read.toLocalTime() : read;
 }
 
+// Goes with the error code to the diagnostic log, beside the network's own English error texts.
 QString unreadableReplyText()
 {
-    return NetworkManager::tr("The service's reply could not be read.");
+    return QStringLiteral("The service's reply could not be read.");
 }
 
 } // namespace

@@ -21,6 +21,9 @@ Application::Application(int& argc, char** argv)
     setOrganizationName(QStringLiteral("Drovik"));
     setApplicationName(QStringLiteral("Vantrel"));
     connect(this, &SingleApplication::messageReceived, this, &Application::handleMessage);
+    // The program ends only by its own exit roads: a message box closed while the window sits in
+    // the tray must not end it (and take a tunnel down with it).
+    setQuitOnLastWindowClosed(false);
 }
 
 Application::~Application()

@@ -25,10 +25,6 @@ int main(int argc, char* argv[])
     parser.process(app);
     const bool hidden = parser.isSet(hiddenOption);
 
-    // The program ends only by its own exit roads: a message box closed while the window sits in
-    // the tray must not end it (and take a tunnel down with it).
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-
     if (app.start(hidden))
         return QApplication::exec();
     return 0;

@@ -52,6 +52,7 @@ const QSet<QString>& forbidden()
         QStringLiteral("mktun"),
         QStringLiteral("rmtun"),
         QStringLiteral("service"),
+        QStringLiteral("port-share"), // writes a file per proxied connection into a folder it names
     };
     return names;
 }
@@ -131,6 +132,13 @@ QString checkDirective(const QStringList& words)
     // "setenv opt X ..." applies option X when OpenVPN knows it.
     if (name == QLatin1String("setenv") && words.size() > 2 && words.at(1).toLower() == QLatin1String("opt"))
         return checkDirective(words.mid(2));
+    // Variables that make the loader or the C library run code in every program OpenVPN starts.
+    if (name == QLatin1String("setenv") && words.size() > 1) {
+        const QString variable = words.at(1).toUpper();
+        if (variable.startsWith(QLatin1String("LD_")) || variable == QLatin1String("GCONV_PATH")
+            || variable == QLatin1String("PATH"))
+            return QStringLiteral("setenv %1 is not allowed").arg(words.at(1));
+    }
     const auto file = fileArguments().constFind(name);
     if (file != fileArguments().constEnd() && words.size() > file->position) {
         const QString argument = words.at(file->position);

@@ -98,9 +98,10 @@ bool HelperServer::prepareFolder(const QString& path, mode_t mode, QString* why)
 
 bool HelperServer::listen(QString* why)
 {
-    if (!prepareFolder(options_.stateDir, 0700, why))
-        return false;
+    // The socket's folder first: the private folder lives inside it by default.
     if (!prepareFolder(QFileInfo(options_.socketPath).absolutePath(), 0755, why))
+        return false;
+    if (!prepareFolder(options_.stateDir, 0700, why))
         return false;
     const QByteArray path = QFile::encodeName(options_.socketPath);
     sockaddr_un address {};

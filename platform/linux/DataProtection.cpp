@@ -67,14 +67,20 @@ QByteArray userKey(bool create)
 {
     const QString path = keyPath();
     QByteArray key = readKey(path);
-    if (key.isEmpty() && create) {
-        if (QFile::exists(path)) {
-            qWarning() << "Protection key file is damaged, replacing it";
-            QFile::remove(path);
+    if (!key.isEmpty() || !create)
+        return key;
+    const QFileInfo info(path);
+    if (info.exists()) {
+        // A key that merely cannot be read now (access, a passing error) still seals every stored
+        // secret: replacing it would lose them all. Only a file of the wrong size is beyond use.
+        if (info.size() == kKeySize) {
+            qWarning() << "Protection key file cannot be read";
+            return {};
         }
-        key = createKey(path);
+        qWarning() << "Protection key file is damaged, replacing it";
+        QFile::remove(path);
     }
-    return key;
+    return createKey(path);
 }
 
 } // namespace

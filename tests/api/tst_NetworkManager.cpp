@@ -106,6 +106,7 @@ private slots:
     void buyLink();
 
     void cacheRoundTrip();
+    void cacheLoadStartsPings();
     void cacheMapFormat();
     void cacheTruncatedKeys();
     void cachePlainPasswords();
@@ -682,6 +683,25 @@ void tst_NetworkManager::cacheRoundTrip()
     QCOMPARE(servers.at(0).udpPorts, QStringList { QStringLiteral("1194") });
 }
 
+void tst_NetworkManager::cacheLoadStartsPings()
+{
+    store()->setValue(settingsKeys::rememberUser, true);
+    auto manager = makeManager();
+    QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(),
+             ApiError::NoError);
+    manager.reset();
+
+    // A restart measures the cached servers at once (real pings of 127.0.0.1), before any request.
+    qunsetenv("VANTREL_PING_PROGRAM");
+    auto reloaded = makeManager();
+    QSignalSpy updated(reloaded.get(), &NetworkManager::serverUpdated);
+    QVERIFY(updated.wait(30000));
+    qputenv("VANTREL_PING_PROGRAM", "true");
+    store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn3"));
+    const int measured = findServer(reloaded->getServers(), QStringLiteral("US-CA"))->ping;
+    QVERIFY2(measured >= 1, qPrintable(QString::number(measured)));
+}
+
 void tst_NetworkManager::cacheMapFormat()
 {
     QMap<QString, QByteArray> map;
@@ -846,6 +866,18 @@ void tst_NetworkManager::mergePingResults()
     QCOMPARE(findServer(manager->getServers(), QStringLiteral("DE-NL"))->ping, 75);
     // Servers without a measurement keep their time.
     QCOMPARE(findServer(manager->getServers(), QStringLiteral("US-CA"))->ping, 0);
+
+    // Only Double VPN servers carry the extra delay, even where a standard one has an entry.
+    server_.setReply(QStringLiteral("/upd/double.xml"), QString(),
+                     "<double><p p=\"35\">DE-NL</p><p p=\"5\">US-CA</p></double>");
+    manager->pingDoubleServerRequest();
+    QVERIFY(received.wait(10000));
+    QTest::qWait(200);
+    ServerInfo standardServer;
+    standardServer.name = QStringLiteral("US-CA");
+    standardServer.ping = 20;
+    manager->mergePingResults({ standardServer });
+    QCOMPARE(findServer(manager->getServers(), QStringLiteral("US-CA"))->ping, 20);
 }
 
 void tst_NetworkManager::measuredPingsReachServerList()
@@ -891,7 +923,8 @@ void tst_NetworkManager::failedPingsLeaveDoubleVpnTimesAlone()
     }
     for (int batch = 0; batch < 3; ++batch) {
         QSignalSpy updated(manager.get(), &NetworkManager::serverUpdated);
-        QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(), ApiError::NoError);
+        QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(),
+                 ApiError::NoError);
         QVERIFY(!updated.isEmpty() || updated.wait(30000));
         store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn3"));
         QCOMPARE(findServer(manager->getServers(), QStringLiteral("DE-NL"))->ping, 0);

@@ -196,10 +196,16 @@ void TestLocalSettings::anotherUsersKeyReadsTheStoredText()
     store->setValue(settingsKeys::password, QStringLiteral("only-mine"));
     store->setValue(settingsKeys::cachedKeys, QByteArray("KEYDATA"));
     const QString storedPassword = rawValue(settingsKeys::password);
+    const QString storedKeys = rawValue(settingsKeys::cachedKeys);
 
-    // The same file read by a user whose protection key differs.
+    // The same file read by a user who has a protection key of their own.
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     QTemporaryDir otherUser;
+    QVERIFY(QDir().mkpath(otherUser.filePath(QStringLiteral("Drovik"))));
+    QFile otherKey(otherUser.filePath(QStringLiteral("Drovik/Vantrel.key")));
+    QVERIFY(otherKey.open(QIODevice::WriteOnly));
+    otherKey.write(QByteArray(32, '\x5a'));
+    otherKey.close();
     qputenv("XDG_CONFIG_HOME", otherUser.path().toUtf8());
     const QString password = store->value(settingsKeys::password).toString();
     const QByteArray keys = store->value(settingsKeys::cachedKeys).toByteArray();
@@ -207,6 +213,7 @@ void TestLocalSettings::anotherUsersKeyReadsTheStoredText()
 
     QCOMPARE(password, storedPassword);
     QVERIFY(password != QStringLiteral("only-mine"));
+    QCOMPARE(QString::fromLatin1(keys), storedKeys);
     QVERIFY(keys != QByteArray("KEYDATA"));
     QCOMPARE(store->value(settingsKeys::password).toString(), QStringLiteral("only-mine"));
 }

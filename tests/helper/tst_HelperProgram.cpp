@@ -161,6 +161,20 @@ private slots:
         QVERIFY(!QFileInfo::exists(helper.socketPath()));
     }
 
+    // As under a fresh /run: neither the socket's folder nor the private folder inside it exists.
+    void startsWhereItsFoldersDoNotExistYet()
+    {
+        HelperProcess helper;
+        const QString base = helper.folder() + QStringLiteral("/fresh");
+        QVERIFY2(helper.start({ QStringLiteral("--socket"), base + QStringLiteral("/helper.sock"),
+                                QStringLiteral("--state-dir"), base + QStringLiteral("/state") }),
+                 qPrintable(helper.errorOutput()));
+        QVERIFY(QFileInfo(base + QStringLiteral("/helper.sock")).exists());
+        QCOMPARE(QFile::permissions(base + QStringLiteral("/state")) & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+        QVERIFY(helper.stop());
+    }
+
     void peerCheck_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -561,6 +575,9 @@ private slots:
             { "upper case", "UP /tmp/evil.sh\n" },
             { "indented", "   \tup /tmp/evil.sh\n" },
             { "setenv opt", "setenv opt up /tmp/evil.sh\n" },
+            { "setenv of a loader variable", "setenv LD_PRELOAD /tmp/evil.so\n" },
+            { "setenv of the program path", "setenv PATH /tmp\n" },
+            { "port-share", "port-share 127.0.0.1 443 /etc\n" },
             { "inside a connection block", "<connection>\nremote 1.2.3.4\nup /tmp/evil.sh\n</connection>\n" },
             { "after an inline block", "<ca>\nA\n</ca>\nup /tmp/evil.sh\n" },
             { "ca from a file", "ca /root/ca.pem\n" },

@@ -70,7 +70,8 @@ void TestMainWindow::shellAndStartPage()
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!window.windowIcon().isNull());
+    // From the resources, whatever the working folder: a missing file still gives a non-null icon.
+    QVERIFY(!window.windowIcon().availableSizes().isEmpty());
     QVERIFY(window.loginWindow()->isVisible());
     // The sign-in start page begins from default settings, with the tray's connection entries off.
     QCOMPARE(LocalSettings::instance()->value(settingsKeys::login).toString(), QString());
