@@ -64,6 +64,16 @@ void TestLocalSettings::firstStartResets()
     QVERIFY(!store->value(settingsKeys::cachedConfig).isValid());
     QVERIFY(!store->value(settingsKeys::cachedKeys).isValid());
     QVERIFY(store->flagBit0());
+    // Every other key of the reset, as its readers see it.
+    using namespace settingsKeys;
+    for (const QString& key : { login, password, favoriteServersTcp, favoriteServersUdp, favoriteServersSsl,
+                                lastLocationId, vpnLogin })
+        QVERIFY2(store->value(key).toString().isEmpty(), qPrintable(key));
+    for (const QString& key : { cachedServers, cachedCertif, cachedUsers })
+        QVERIFY2(LocalSettings::toStringList(store->value(key)).isEmpty(), qPrintable(key));
+    for (const QString& key :
+         { autoConnectOnStart, launchOnStart, killConnect, allowLocalDevices, changeTimezone })
+        QVERIFY2(store->value(key).isValid() && !store->value(key).toBool(), qPrintable(key));
 }
 
 void TestLocalSettings::rememberedUserKeepsEverything()
