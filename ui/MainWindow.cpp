@@ -505,7 +505,7 @@ void MainWindow::onShow()
 void MainWindow::onHide()
 {
     // Without a tray there would be nothing left to click: the window stays, minimised.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!SystemTray::isAvailable()) {
         showMinimized();
         return;
     }
@@ -533,7 +533,7 @@ void MainWindow::changeEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::WindowStateChange:
-        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (SystemTray::isAvailable()) {
             if (windowState() & Qt::WindowMinimized) {
                 tray_->trayIcon()->show();
                 QTimer::singleShot(0, this, &QWidget::hide);

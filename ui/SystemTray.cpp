@@ -9,6 +9,7 @@ namespace {
 const QString kProduct = QStringLiteral("Vantrel");
 const QString kIconDisconnected = QStringLiteral(":/resources/eye-gray-dark-win.svg");
 const QString kIconConnected = QStringLiteral(":/resources/eye-green.svg");
+std::optional<bool> availableOverride;
 } // namespace
 
 SystemTray::SystemTray(QObject* parent)
@@ -60,6 +61,16 @@ void SystemTray::setStateActions(bool connect, bool reconnect, bool disconnect)
     connectAction_->setEnabled(connect);
     reconnectAction_->setEnabled(reconnect);
     disconnectAction_->setEnabled(disconnect);
+}
+
+bool SystemTray::isAvailable()
+{
+    return availableOverride ? *availableOverride : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void SystemTray::overrideAvailable(std::optional<bool> available)
+{
+    availableOverride = available;
 }
 
 void SystemTray::setDisconnected(bool balloon)

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include <optional>
+
 class QAction;
 class QMenu;
 
@@ -22,6 +24,10 @@ public:
     void setActionsEnabled(bool enabled);
     void retranslate();
     void hide() { }
+
+    // Whether the desktop shows tray icons. Tests answer for a desktop they do not have.
+    static bool isAvailable();
+    static void overrideAvailable(std::optional<bool> available);
 
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
     QMenu* menu() const { return menu_; }

@@ -39,6 +39,7 @@ class TestMainWindow : public QObject
 private slots:
     void initTestCase();
     void shellAndStartPage();
+    void showAndHide_data();
     void showAndHide();
     void bringToFrontKeepsWindowOnTop();
     void trayStates();
@@ -48,6 +49,7 @@ private slots:
     void signInSendsTheTextsAsTyped();
     void returnKeys();
     void loginRetranslates();
+    void trayFollowsTheLanguage();
 };
 
 void TestMainWindow::initTestCase()
@@ -80,16 +82,25 @@ void TestMainWindow::shellAndStartPage()
     QVERIFY(!window.tray()->disconnectAction()->isEnabled());
 }
 
+void TestMainWindow::showAndHide_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("desktop with a tray") << true;
+    QTest::newRow("desktop without a tray") << false;
+}
+
 void TestMainWindow::showAndHide()
 {
+    QFETCH(bool, tray);
+    SystemTray::overrideAvailable(tray);
     MainWindow window;
     window.showStartPage();
     window.onShow();
     QVERIFY(window.isVisible());
     QVERIFY(!window.tray()->trayIcon()->isVisible());
     QVERIFY(!(window.windowState() & Qt::WindowMinimized));
-    window.onHide();
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    window.onHide(); // as a hidden start does
+    if (tray) {
         QVERIFY(!window.isVisible());
         QVERIFY(window.tray()->trayIcon()->isVisible());
     } else {
@@ -99,7 +110,19 @@ void TestMainWindow::showAndHide()
     }
     window.onShow();
     QVERIFY(window.isVisible());
+    QVERIFY(!window.tray()->trayIcon()->isVisible());
     QVERIFY(!(window.windowState() & Qt::WindowMinimized));
+
+    // Minimised by the user: into the tray where there is one, and back on restore.
+    window.setWindowState(Qt::WindowMinimized);
+    QTest::qWait(50);
+    QCOMPARE(window.isVisible(), !tray);
+    QCOMPARE(window.tray()->trayIcon()->isVisible(), tray);
+    window.setWindowState(Qt::WindowNoState);
+    QTest::qWait(50);
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.tray()->trayIcon()->isVisible());
+    SystemTray::overrideAvailable(std::nullopt);
 }
 
 void TestMainWindow::bringToFrontKeepsWindowOnTop()
@@ -244,6 +267,24 @@ void TestMainWindow::loginRetranslates()
     QCOMPARE(button, QStringLiteral("Sign in"));
     QCOMPARE(placeholder, QStringLiteral("Username"));
     QCOMPARE(page.findChild<QPushButton*>(QStringLiteral("pbSignIn"))->text(), QStringLiteral("Login"));
+}
+
+void TestMainWindow::trayFollowsTheLanguage()
+{
+    MainWindow window;
+    window.showStartPage();
+    window.onShow();
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral(":/translations/Vantrel_de")));
+    QCoreApplication::installTranslator(&german);
+    QCoreApplication::processEvents();
+    const QString quit = window.tray()->quitAction()->text();
+    const QString reconnect = window.tray()->reconnectAction()->text();
+    QCoreApplication::removeTranslator(&german);
+    QCoreApplication::processEvents();
+    QCOMPARE(quit, QStringLiteral("Beenden"));
+    QCOMPARE(reconnect, QStringLiteral("Neu verbinden"));
+    QCOMPARE(window.tray()->quitAction()->text(), QStringLiteral("Quit"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -8,6 +8,7 @@
 #include "pages/SelectionAccountWindow.h"
 #include "pages/SettingsWindow.h"
 #include "pages/SubscriptionPurchaseWindow.h"
+#include "platform/Autostart.h"
 #include "support/MessageBoxSpy.h"
 #include "support/QuitRequest.h"
 #include "support/ServiceReply.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -172,8 +174,11 @@ void TestSignInFlow::manualSignInReachesTheConnectPage()
 {
     api_.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), reply(1));
     auto window = startWindow();
+    // An entry left from before: the sign-in's reset of "launchOnStart" takes it away too.
+    QVERIFY(Autostart::enable(QStringLiteral("/usr/bin/true")));
     typeAndSignIn(*window, QStringLiteral("alice"), QStringLiteral("p+ss %word"));
     QVERIFY(waitForAuth());
+    QVERIFY(!Autostart::isEnabled());
     QVERIFY(window->connectWindow()->isVisible());
     QVERIFY(!window->loginWindow()->isVisible());
     QVERIFY(store()->value(settingsKeys::rememberUser).toBool());
@@ -354,6 +359,13 @@ void TestSignInFlow::fullAccount()
     QVERIFY(!store()->flagBit0());
     window->onSettings();
     QVERIFY(window->settingsWindow()->findChild<QCheckBox*>(QStringLiteral("cbKillSwitch"))->isVisible());
+    // The transports the servers offer: TCP and UDP ports, and a stealth port.
+    const QComboBox* protocols = window->settingsWindow()->findChild<QComboBox*>(QStringLiteral("cbProto"));
+    QStringList codes;
+    for (int i = 0; i < protocols->count(); ++i)
+        codes << protocols->itemData(i).toString();
+    QCOMPARE(codes,
+             (QStringList { QStringLiteral("tcp"), QStringLiteral("udp"), QStringLiteral("stealth") }));
     window->onBack();
     QVERIFY(window->connectWindow()->isVisible());
     QVERIFY(!window->settingsWindow()->isVisible());
@@ -451,14 +463,14 @@ void TestSignInFlow::changeOfVpnLogin()
 
 void TestSignInFlow::minimiseWithoutTrayKeepsTheWindow()
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        QSKIP("this desktop has a tray");
+    SystemTray::overrideAvailable(false);
     auto window = startWindow();
     window->setWindowState(Qt::WindowMinimized);
     QTest::qWait(50);
     QVERIFY(window->isVisible()); // nothing else would be left to click
     window->onShow();
     QVERIFY(!(window->windowState() & Qt::WindowMinimized));
+    SystemTray::overrideAvailable(std::nullopt);
 }
 
 void TestSignInFlow::closeWhileDisconnectedQuitsWithoutQuestion()
