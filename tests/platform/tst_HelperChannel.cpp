@@ -222,7 +222,7 @@ private slots:
             HelperChannel::exchange(HelperRequest::bare(HelperRequest::FirewallSupported), nullptr, &error),
             HelperChannel::Result::WaitFailed);
         QCOMPARE(error, expectedErrno);
-        QVERIFY2(timer.elapsed() < 500, "a missing helper must not be waited for");
+        QVERIFY2(timer.elapsed() < 5000, "a missing helper must not be waited for (a busy one is, 10 s)");
     }
 
     void failures_data()

@@ -369,12 +369,10 @@ void tst_OpenVPNConnector::lateManagementPort()
 void tst_OpenVPNConnector::managementPortNeverOpens()
 {
     Session s(-1);
-    QElapsedTimer timer;
-    timer.start();
+    // The whole budget is spent before giving up (that it lasts seconds shows in the late-port test).
+    QTest::ignoreMessage(QtDebugMsg, "Can't connect to openvpn socket after 1000 retries");
     s.start();
     QTRY_COMPARE_WITH_TIMEOUT(s.events, strings({ "error:1" }), 60000);
-    // The budget of 1,001 attempts lasts seconds, not the milliseconds refusals take on Linux.
-    QVERIFY2(timer.elapsed() > 3000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(s.connector.wait(5000));
     QTest::qWait(100);
     QCOMPARE(s.events, strings({ "error:1" }));
