@@ -122,6 +122,7 @@ private slots:
 
 private:
     std::unique_ptr<NetworkManager> makeManager();
+    bool signInAndSave();
     QList<QVariant> signIn(NetworkManager& manager, const QString& fixtureName);
     QList<QVariant> serverListReply(NetworkManager& manager);
     static QList<QVariant> waitFor(QSignalSpy& spy);
@@ -642,13 +643,18 @@ void tst_NetworkManager::buyLink()
 
 // ---- cache
 
-void tst_NetworkManager::cacheRoundTrip()
+// A remembered user's sign-in, saved to the cache as the client leaves it for the next start.
+bool tst_NetworkManager::signInAndSave()
 {
     store()->setValue(settingsKeys::rememberUser, true);
     auto manager = makeManager();
-    QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(),
-             ApiError::NoError);
-    manager.reset();
+    return signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>()
+        == ApiError::NoError;
+}
+
+void tst_NetworkManager::cacheRoundTrip()
+{
+    QVERIFY(signInAndSave());
 
     QCOMPARE(LocalSettings::toStringList(store()->value(settingsKeys::cachedServers)).size(), 4);
     const QStringList users = LocalSettings::toStringList(store()->value(settingsKeys::cachedUsers));
@@ -685,11 +691,7 @@ void tst_NetworkManager::cacheRoundTrip()
 
 void tst_NetworkManager::cacheLoadStartsPings()
 {
-    store()->setValue(settingsKeys::rememberUser, true);
-    auto manager = makeManager();
-    QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(),
-             ApiError::NoError);
-    manager.reset();
+    QVERIFY(signInAndSave());
 
     // A restart measures the cached servers at once (real pings of 127.0.0.1), before any request.
     qunsetenv("VANTREL_PING_PROGRAM");
