@@ -63,6 +63,11 @@ int ServerTreeModel::rowCount(const QModelIndex& parent) const
     return item ? item->childCount() : 0;
 }
 
+bool ServerTreeModel::hasChildren(const QModelIndex& parent) const
+{
+    return rowCount(parent) > 0;
+}
+
 int ServerTreeModel::columnCount(const QModelIndex&) const
 {
     return 2;
