@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -91,6 +92,8 @@ private slots:
     void leavingSearchWithoutFavouritesFollowsTheLastLocation();
     void freshDataKeepsTheView();
     void storedFavouriteOfAMissingServerStaysUntilAChange();
+    void rowsPaintTheirStarAndHeaders();
+    void languageChangeTranslatesTheTexts();
 
 private:
     void open(const QVector<ServerInfo>& servers, int protocol);
@@ -180,6 +183,8 @@ void TestServerListWindow::formAndTexts()
     QVERIFY(button("pbSearch")->text().isEmpty());
     QVERIFY(!page_->searchEdit()->isVisible());
     QCOMPARE(page_->searchEdit()->placeholderText(), QStringLiteral("Location"));
+    QCOMPARE(page_->searchEdit()->font().capitalization(), QFont::Capitalize); // "de" shows as "De"
+    QCOMPARE(page_->searchEdit()->parentWidget()->objectName(), QStringLiteral("sectionWithButtons"));
     QVERIFY(!page_->model()); // no list before the first servers
 }
 
@@ -508,6 +513,43 @@ void TestServerListWindow::storedFavouriteOfAMissingServerStaysUntilAChange()
     clickStar(row(QStringLiteral("Austria")));
     QCOMPARE(stored(settingsKeys::favoriteServersUdp),
              (QStringList { id(QStringLiteral("Austria")), id(QStringLiteral("Germany")) }));
+}
+
+void TestServerListWindow::rowsPaintTheirStarAndHeaders()
+{
+    store()->setValue(settingsKeys::favoriteServersUdp, QStringList { id(QStringLiteral("Germany")) });
+    open(catalogue(), 4);
+    QTest::mouseClick(button("pbStandart"), Qt::LeftButton);
+    QCOMPARE(shownNames().mid(0, 2), (QStringList { QStringLiteral("Austria"), QStringLiteral("Germany") }));
+    QImage image = view()->viewport()->grab().toImage();
+    // The star's middle, 20 px left of the row's right end: filled for Germany, hollow for Austria.
+    const auto yellow
+        = [](QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) > 150 && qBlue(pixel) < 120; };
+    const int starX = view()->visualRect(view()->model()->index(0, 1)).right() - 20;
+    QVERIFY(!yellow(image.pixel(starX, view()->visualRect(view()->model()->index(0, 1)).center().y())));
+    QVERIFY(yellow(image.pixel(starX, view()->visualRect(view()->model()->index(1, 1)).center().y())));
+    // The band behind the name, not hovered.
+    QCOMPARE(QColor(image.pixel(200, 5)), QColor(250, 250, 250));
+
+    QTest::mouseClick(button("pbFavorites"), Qt::LeftButton);
+    image = view()->viewport()->grab().toImage();
+    QCOMPARE(QColor(image.pixel(5, 5)), QColor(242, 242, 242)); // the "<*>" header's band
+    QVERIFY(yellow(image.pixel(starX, view()->visualRect(view()->model()->index(1, 1)).center().y())));
+}
+
+void TestServerListWindow::languageChangeTranslatesTheTexts()
+{
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral(":/translations/Vantrel_de")));
+    QCoreApplication::installTranslator(&german);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(button("pbFavorites")->text(), QStringLiteral("Favoriten"));
+    QCOMPARE(button("pbStandart")->text(), QStringLiteral("Standard-VPN"));
+    QCOMPARE(button("pbDouble")->text(), QStringLiteral("Doppel-VPN"));
+    QCOMPARE(page_->searchEdit()->placeholderText(), QStringLiteral("Standort"));
+    QCoreApplication::removeTranslator(&german);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(button("pbFavorites")->text(), QStringLiteral("Favorites"));
 }
 
 QTEST_MAIN(TestServerListWindow)
