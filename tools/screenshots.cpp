@@ -1,6 +1,9 @@
 // Takes a picture of each page of the client, signed in to a local stand-in of the service, so
 // that the look can be checked by eye. Run by scripts/screenshots.sh under Xvfb.
 #include "api/NetworkManager.h"
+#include "chooser/SearchEdit.h"
+#include "chooser/ServerListWindow.h"
+#include "chooser/ServerTreeView.h"
 #include "core/LocalSettings.h"
 #include "core/SettingsKeys.h"
 #include "pages/AccountWindow.h"
@@ -94,6 +97,24 @@ QByteArray signInReply(int logins, bool lite = false)
                             0,
                             QString(),
                             1 });
+        // More locations for the location page: standard ones and Double VPN pairs.
+        const QList<QPair<QString, QString>> more = { { QStringLiteral("Sweden"), QStringLiteral("SE") },
+                                                      { QStringLiteral("Canada"), QStringLiteral("CA") },
+                                                      { QStringLiteral("Japan"), QStringLiteral("JP") },
+                                                      { QStringLiteral("NL-DE"), QStringLiteral("NL") },
+                                                      { QStringLiteral("NL-FR"), QStringLiteral("NL") },
+                                                      { QStringLiteral("DE-SE"), QStringLiteral("DE") } };
+        for (const auto& location : more) {
+            service.addServer({ location.first,
+                                QStringLiteral("127.0.0.1"),
+                                location.second,
+                                user,
+                                { QStringLiteral("443") },
+                                { QStringLiteral("1194") },
+                                0,
+                                QString(),
+                                location.first.contains(QLatin1Char('-')) ? 2 : 1 });
+        }
     }
     service.setConfig("client\n");
     return service.signIn(lite);
@@ -166,6 +187,22 @@ int main(int argc, char* argv[])
     QSignalSpy auth(NetworkManager::instance(), &NetworkManager::auth);
     ok &= auth.wait(20000);
     ok &= shoot(window, QStringLiteral("connect"));
+    // The location page: the standard list, the Double VPN tree with a group open, the Favorites
+    // view with one favourite, and a search.
+    window.connectWindow()->ui.btnSelectLocation->click();
+    ok &= shoot(window, QStringLiteral("location"));
+    ServerListWindow* locations = window.serverListWindow();
+    locations->findChild<QPushButton*>(QStringLiteral("pbDouble"))->click();
+    locations->treeView()->expand(locations->treeView()->model()->index(1, 0));
+    ok &= shoot(window, QStringLiteral("location-double"));
+    locations->findChild<QPushButton*>(QStringLiteral("pbStandart"))->click();
+    locations->treeView()->model()->setData(locations->treeView()->model()->index(1, 1), true);
+    locations->findChild<QPushButton*>(QStringLiteral("pbFavorites"))->click();
+    ok &= shoot(window, QStringLiteral("location-favorites"));
+    locations->findChild<QPushButton*>(QStringLiteral("pbSearch"))->click();
+    locations->searchEdit()->setText(QStringLiteral("ne"));
+    ok &= shoot(window, QStringLiteral("location-search"));
+    window.onBack();
     // The looks of a connection under way and made, without a tunnel behind them.
     window.connectWindow()->updateUi(ConnectWindow::Connecting);
     ok &= shoot(window, QStringLiteral("connecting"));

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "api/ServiceHosts.h"
+#include "chooser/ServerListWindow.h"
 #include "core/LocalSettings.h"
 #include "core/MessageBoxes.h"
 #include "core/ReachabilityQt.h"
@@ -65,6 +66,7 @@ MainWindow::~MainWindow()
     selectionWindow_.reset();
     accountWindow_.reset();
     purchaseWindow_.reset();
+    serverListWindow_.reset();
     connectWindow_.reset();
     settingsWindow_.reset();
     loginWindow_.reset();
@@ -108,6 +110,14 @@ void MainWindow::initWindows()
     ui.verticalLayout->addWidget(connectWindow_.get());
     connectWindow_->hide();
 
+    serverListWindow_ = std::make_shared<ServerListWindow>(this);
+    connect(serverListWindow_.get(), &ServerListWindow::back, this, &MainWindow::onBack);
+    connect(serverListWindow_.get(), &ServerListWindow::serverUpdate, this,
+            &MainWindow::onServerListUpdateRequest);
+    connect(serverListWindow_.get(), &ServerListWindow::serverSelected, this, &MainWindow::onChangeServer);
+    ui.verticalLayout->addWidget(serverListWindow_.get());
+    serverListWindow_->hide();
+
     purchaseWindow_ = std::make_shared<SubscriptionPurchaseWindow>(this);
     connect(purchaseWindow_.get(), &SubscriptionPurchaseWindow::returnToSignUp, this,
             &MainWindow::onReturnToSignUp);
@@ -133,8 +143,9 @@ void MainWindow::showPage(QWidget* page)
 {
     for (QWidget* other :
          { static_cast<QWidget*>(loginWindow_.get()), static_cast<QWidget*>(settingsWindow_.get()),
-           static_cast<QWidget*>(connectWindow_.get()), static_cast<QWidget*>(purchaseWindow_.get()),
-           static_cast<QWidget*>(accountWindow_.get()), static_cast<QWidget*>(selectionWindow_.get()) }) {
+           static_cast<QWidget*>(connectWindow_.get()), static_cast<QWidget*>(serverListWindow_.get()),
+           static_cast<QWidget*>(purchaseWindow_.get()), static_cast<QWidget*>(accountWindow_.get()),
+           static_cast<QWidget*>(selectionWindow_.get()) }) {
         if (other != page)
             other->hide();
     }
@@ -280,6 +291,9 @@ void MainWindow::showConnectPage()
     settings()->setValue(settingsKeys::rememberUser, true);
     if (loginWindow_->isVisible() || selectionWindow_->isVisible() || purchaseWindow_->isVisible())
         showPage(connectWindow_.get());
+    if (serverListWindow_->isVisible())
+        serverListWindow_->setServers(NetworkManager::instance()->getServers(),
+                                      connectWindow_->currentProtocol(), true);
     connectWindow_->setServers(NetworkManager::instance()->getServers());
     connectWindow_->autoConnect();
     fixSize();
@@ -297,11 +311,13 @@ void MainWindow::showVersionOutdated()
 
 // ---- Server list ----
 
-void MainWindow::onServerList(int)
+void MainWindow::onServerList(int protocol)
 {
-    // The location page joins with the server catalogue; until then the list is only refreshed.
     onServerListUpdateRequest();
     connectWindow_->saveSettings();
+    showPage(serverListWindow_.get());
+    serverListWindow_->setServers(NetworkManager::instance()->getServers(), protocol, false);
+    fixSize();
 }
 
 void MainWindow::onServerListUpdateRequest()
@@ -317,7 +333,9 @@ void MainWindow::onServerUpdateFinished(NetworkManager::ApiError errorCode, cons
         return;
     if (errorCode == NetworkManager::ApiError::NoError) {
         connectWindow_->setServers(NetworkManager::instance()->getServers());
-        if (connectWindow_->isVisible()) {
+        if (serverListWindow_->isVisible()) {
+            serverListWindow_->setServers(NetworkManager::instance()->getServers(), -1, true);
+        } else if (connectWindow_->isVisible()) {
             show();
             connectWindow_->autoConnect();
             showPage(connectWindow_.get());
@@ -334,6 +352,16 @@ void MainWindow::onServerUpdateFinished(NetworkManager::ApiError errorCode, cons
     listRetryTimer_->setInterval(kListRetryMs);
     connect(listRetryTimer_.get(), &QTimer::timeout, this, &MainWindow::onServerListUpdateRequest);
     listRetryTimer_->start();
+}
+
+void MainWindow::onChangeServer(ServerIdentif server)
+{
+    qDebug() << "MainWindow::onChangeServer" << server;
+    showPage(connectWindow_.get());
+    connectWindow_->onServerChanged(server);
+    // Choosing a location starts the connection at once.
+    connectWindow_->onClickConnect();
+    fixSize();
 }
 
 // ---- Pages ----

@@ -14,6 +14,7 @@ class LoginWindow;
 class QTimer;
 class ReachabilityQt;
 class SelectionAccountWindow;
+class ServerListWindow;
 class SettingsWindow;
 class SubscriptionPurchaseWindow;
 class SystemTray;
@@ -42,6 +43,7 @@ public:
     LoginWindow* loginWindow() const { return loginWindow_.get(); }
     ConnectWindow* connectWindow() const { return connectWindow_.get(); }
     SettingsWindow* settingsWindow() const { return settingsWindow_.get(); }
+    ServerListWindow* serverListWindow() const { return serverListWindow_.get(); }
     SubscriptionPurchaseWindow* purchaseWindow() const { return purchaseWindow_.get(); }
     AccountWindow* accountWindow() const { return accountWindow_.get(); }
     SelectionAccountWindow* selectionWindow() const { return selectionWindow_.get(); }
@@ -62,6 +64,7 @@ private slots:
     void onSignIn(const QString& login, const QString& password);
     void onReturnToSignUp();
     void onServerList(int protocol);
+    void onChangeServer(ServerIdentif server);
     void onServerUpdateFinished(NetworkManager::ApiError errorCode, const QString& errorStr);
     void onServerListUpdateRequest();
     void onAuthRequest(NetworkManager::ApiError errorCode, const QString& errorString);
@@ -96,6 +99,7 @@ private:
     std::shared_ptr<LoginWindow> loginWindow_;
     std::shared_ptr<ConnectWindow> connectWindow_;
     std::shared_ptr<SettingsWindow> settingsWindow_;
+    std::shared_ptr<ServerListWindow> serverListWindow_;
     std::shared_ptr<SubscriptionPurchaseWindow> purchaseWindow_;
     std::shared_ptr<AccountWindow> accountWindow_;
     std::shared_ptr<SelectionAccountWindow> selectionWindow_;

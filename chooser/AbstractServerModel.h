@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/ServerInfo.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QVector>
+
+// What the location page asks of every list model, so that it can swap lists freely. Rows answer
+// two columns: 0 the server (display: name, Qt::UserRole: flag code, Qt::UserRole + 1: kind), 1 the
+// favourite star (display: the mark). Each model also declares the signal favoriteChanged().
+class AbstractServerModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Replaces the content inside one model reset.
+    virtual void setServers(const QVector<ServerInfo>& servers) = 0;
+    virtual QList<ServerInfo> favoriteServers() const = 0;
+    // The record of a server row; a default record for anything else.
+    virtual ServerInfo serverInfo(const QModelIndex& index) const = 0;
+};
+
+// Item roles shared by the models and the row painters.
+namespace serverRoles {
+constexpr int flag = Qt::UserRole;
+constexpr int kind = Qt::UserRole + 1;
+constexpr int header = Qt::UserRole + 2; // true on the section headers of the Favorites list
+} // namespace serverRoles

@@ -1,0 +1,5 @@
+#include "chooser/FavoritesSortFilterProxyModel.h"
+
+FavoritesSortFilterProxyModel::FavoritesSortFilterProxyModel(QObject* parent)
+    : AbstractFilterModel(parent)
+{ }

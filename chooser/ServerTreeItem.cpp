@@ -1,0 +1,40 @@
+#include "chooser/ServerTreeItem.h"
+
+ServerTreeItem::ServerTreeItem(const ServerInfo& record, ServerTreeItem* parentItem)
+    : data(record)
+    , parent(parentItem)
+{ }
+
+ServerTreeItem::~ServerTreeItem()
+{
+    qDeleteAll(children);
+}
+
+void ServerTreeItem::appendChild(ServerTreeItem* child)
+{
+    children.append(child);
+}
+
+ServerTreeItem* ServerTreeItem::child(int row) const
+{
+    if (row < 0 || row >= children.size())
+        return nullptr;
+    return children.at(row);
+}
+
+int ServerTreeItem::childCount() const
+{
+    return children.size();
+}
+
+ServerTreeItem* ServerTreeItem::parentItem() const
+{
+    return parent;
+}
+
+int ServerTreeItem::row() const
+{
+    if (!parent)
+        return 0;
+    return parent->children.indexOf(const_cast<ServerTreeItem*>(this));
+}

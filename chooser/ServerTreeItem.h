@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/ServerInfo.h"
+
+#include <QList>
+
+// One node of the Double VPN tree: the root, a group (its record holds only the group title) or a
+// server. Owns its children.
+class ServerTreeItem
+{
+public:
+    ServerTreeItem(const ServerInfo& data, ServerTreeItem* parent);
+    ~ServerTreeItem();
+    ServerTreeItem(const ServerTreeItem&) = delete;
+    ServerTreeItem& operator=(const ServerTreeItem&) = delete;
+
+    void appendChild(ServerTreeItem* child);
+    ServerTreeItem* child(int row) const;
+    int childCount() const;
+    ServerTreeItem* parentItem() const;
+    int row() const;
+
+    ServerInfo data;
+
+private:
+    QList<ServerTreeItem*> children;
+    ServerTreeItem* parent;
+};

@@ -1,0 +1,179 @@
+#include "chooser/ServerTreeModel.h"
+
+#include "chooser/ServerTreeItem.h"
+
+#include <QStringList>
+
+ServerTreeModel::ServerTreeModel(QObject* parent)
+    : AbstractServerModel(parent)
+{ }
+
+ServerTreeModel::~ServerTreeModel()
+{
+    delete root;
+}
+
+QString ServerTreeModel::groupTitle(const QString& name)
+{
+    return name.split(QLatin1Char('-'), Qt::KeepEmptyParts).first();
+}
+
+ServerTreeItem* ServerTreeModel::itemOf(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return root;
+    return static_cast<ServerTreeItem*>(index.internalPointer());
+}
+
+bool ServerTreeModel::isServerRow(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return false;
+    const ServerTreeItem* item = itemOf(index);
+    return item && item->parentItem() && item->parentItem() != root;
+}
+
+QModelIndex ServerTreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (!root || !hasIndex(row, column, parent))
+        return {};
+    const ServerTreeItem* parentItem = itemOf(parent);
+    ServerTreeItem* child = parentItem ? parentItem->child(row) : nullptr;
+    if (!child)
+        return {};
+    return createIndex(row, column, child);
+}
+
+QModelIndex ServerTreeModel::parent(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    const ServerTreeItem* item = itemOf(index);
+    ServerTreeItem* parentItem = item ? item->parentItem() : nullptr;
+    if (!parentItem || parentItem == root)
+        return {};
+    return createIndex(parentItem->row(), 0, parentItem);
+}
+
+int ServerTreeModel::rowCount(const QModelIndex& parent) const
+{
+    if (!root || parent.column() > 0)
+        return 0;
+    const ServerTreeItem* item = itemOf(parent);
+    return item ? item->childCount() : 0;
+}
+
+bool ServerTreeModel::hasChildren(const QModelIndex& parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+int ServerTreeModel::columnCount(const QModelIndex&) const
+{
+    return 2;
+}
+
+QVariant ServerTreeModel::headerData(int, Qt::Orientation, int) const
+{
+    return {};
+}
+
+Qt::ItemFlags ServerTreeModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+QVariant ServerTreeModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const ServerTreeItem* item = itemOf(index);
+    if (!item)
+        return {};
+    if (!isServerRow(index)) {
+        if (index.column() == 0 && role == Qt::DisplayRole)
+            return item->data.group;
+        return {};
+    }
+    const ServerInfo& r = item->data;
+    if (index.column() == 0) {
+        switch (role) {
+        case Qt::DisplayRole:
+            return r.name;
+        case serverRoles::flag:
+            return r.flag;
+        case serverRoles::kind:
+            return r.type;
+        default:
+            return {};
+        }
+    }
+    if (index.column() == 1 && role == Qt::DisplayRole)
+        return r.favorite;
+    return {};
+}
+
+ServerInfo ServerTreeModel::serverInfo(const QModelIndex& index) const
+{
+    if (!isServerRow(index))
+        return ServerInfo();
+    return itemOf(index)->data;
+}
+
+bool ServerTreeModel::setData(const QModelIndex& index, const QVariant& value, int)
+{
+    if (index.row() < 0 || index.column() < 0 || !index.model() || index.column() != 1)
+        return false;
+    // A group row carries no server: it has no mark to set.
+    if (!isServerRow(index))
+        return false;
+    ServerTreeItem* item = itemOf(index);
+    ServerInfo r = item->data;
+    const bool next = value.toBool();
+    if (r.favorite != next) {
+        r.favorite = next;
+        servers.insert(ServerIdentif(r.user, r.name), r);
+        item->data = r;
+        emit favoriteChanged();
+    }
+    emit dataChanged(index, index, {});
+    return true;
+}
+
+void ServerTreeModel::setServers(const QVector<ServerInfo>& list)
+{
+    beginResetModel();
+    servers.clear();
+    delete root;
+    root = new ServerTreeItem(ServerInfo(), nullptr);
+    QStringList titles;
+    for (const ServerInfo& s : list) {
+        servers.insert(ServerIdentif(s.user, s.name), s);
+        const QString title = groupTitle(s.name);
+        if (!titles.contains(title))
+            titles << title;
+    }
+    for (const QString& title : qAsConst(titles)) {
+        ServerInfo groupRecord;
+        groupRecord.group = title;
+        auto* group = new ServerTreeItem(groupRecord, root);
+        root->appendChild(group);
+        for (const ServerInfo& s : list) {
+            if (groupTitle(s.name) == title)
+                group->appendChild(new ServerTreeItem(s, group));
+        }
+    }
+    endResetModel();
+}
+
+QList<ServerInfo> ServerTreeModel::favoriteServers() const
+{
+    QList<ServerInfo> result;
+    for (const ServerInfo& s : servers) {
+        if (s.favorite)
+            result << s;
+    }
+    return result;
+}
