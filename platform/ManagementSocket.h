@@ -8,7 +8,9 @@
 class ManagementSocket
 {
 public:
-    enum class ConnectResult { Connected, Refused, ResolveFailed, SocketFailed };
+    // ForeignListener: the port answered, but its listener belongs to another user (neither root
+    // nor this one); nothing was sent.
+    enum class ConnectResult { Connected, Refused, ResolveFailed, SocketFailed, ForeignListener };
     enum class PromptResult { Answered, NoPrompt, Failed };
 
     ManagementSocket() = default;

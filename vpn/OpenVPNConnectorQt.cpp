@@ -202,6 +202,7 @@ OpenVPNConnectorQt::Attempt OpenVPNConnectorQt::connectManagement(int* failedAtt
         break;
     case ManagementSocket::ConnectResult::ResolveFailed:
     case ManagementSocket::ConnectResult::SocketFailed:
+    case ManagementSocket::ConnectResult::ForeignListener:
         state = 0;
         emit error(1);
         return Attempt::Failed;
