@@ -15,6 +15,14 @@ GetManager::GetManager(int timeoutMs, QObject* parent)
 void GetManager::get(const QUrl& url, int kind)
 {
     Q_UNUSED(kind)
+    if (current_) {
+        // Its finished() would otherwise be taken for the new request's.
+        QNetworkReply* superseded = current_;
+        current_ = nullptr;
+        superseded->disconnect(this);
+        superseded->abort();
+        superseded->deleteLater();
+    }
     success_ = false;
     errorString_.clear();
     retries_ = 0;
@@ -26,6 +34,7 @@ void GetManager::get(const QUrl& url, int kind)
 void GetManager::getReply()
 {
     QNetworkReply* reply = nam_.get(request_);
+    current_ = reply;
     // Each request reply is routed here on its own, so the probe's reply never is.
     connect(reply, &QNetworkReply::finished, this, [this, reply] { slotFinished(reply); });
     new ReplyTimeout(reply, timeout_);
@@ -33,6 +42,7 @@ void GetManager::getReply()
 
 void GetManager::slotFinished(QNetworkReply* reply)
 {
+    current_ = nullptr;
     if (reply->error() != QNetworkReply::NoError) {
         success_ = false;
         errorString_ = withoutQuery(reply->errorString(), reply->url());

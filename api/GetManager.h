@@ -10,7 +10,8 @@ class QNetworkReply;
 
 // A small HTTPS GET engine: one stored request, sent again at once after a failed attempt until
 // five retries are used up, each attempt limited in time. The outcome is read after finished(int):
-// success(), then errorString() or data(). One request at a time per manager.
+// success(), then errorString() or data(). One request at a time per manager: a new request
+// replaces one still under way, whose reply is dropped unread.
 class GetManager : public QObject
 {
     Q_OBJECT
@@ -54,4 +55,5 @@ private:
     int timeout_;
     int retries_ = 0;
     QNetworkRequest request_;
+    QNetworkReply* current_ = nullptr;
 };

@@ -176,6 +176,9 @@ void NetworkManager::authRequest(QString user, QString password)
     const QUrl url
         = connectUrl(accountItems() << qMakePair(QStringLiteral("act"), QStringLiteral("wizardsetup"))
                                     << qMakePair(QStringLiteral("os"), QStringLiteral("win")));
+    // A server-list request still under way is replaced: its handler, connected first, would
+    // otherwise take the sign-in's answer, and the sign-in would never end.
+    disconnect(authGet_.data(), &GetManager::finished, this, &NetworkManager::slotServerListFinished);
     connect(authGet_.data(), &GetManager::finished, this, &NetworkManager::slotAuthFinished);
     authGet_->get(url, SignIn);
 }

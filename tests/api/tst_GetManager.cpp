@@ -13,6 +13,7 @@ private slots:
     void initTestCase();
     void init();
     void success();
+    void newRequestReplacesOneUnderWay();
     void failureAfterSixAttempts_data();
     void failureAfterSixAttempts();
     void recoversAfterTwoFailures_data();
@@ -72,6 +73,19 @@ void tst_GetManager::success()
     QCOMPARE(manager.retries(), 0);
     QCOMPARE(server_.requests().size(), 1);
     QCOMPARE(manager.request().sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
+}
+
+void tst_GetManager::newRequestReplacesOneUnderWay()
+{
+    server_.setReply(QStringLiteral("/connect"), QStringLiteral("first"), "<root>first</root>");
+    server_.setReply(QStringLiteral("/connect"), QStringLiteral("second"), "<root>second</root>");
+    GetManager manager(10000);
+    QSignalSpy spy(&manager, &GetManager::finished);
+    manager.get(url(QStringLiteral("act=first")), 0);
+    manager.get(url(QStringLiteral("act=second")), 0);
+    QVERIFY(finishedOnce(spy));
+    QVERIFY(manager.success());
+    QCOMPARE(manager.data(), QByteArray("<root>second</root>"));
 }
 
 void tst_GetManager::failureAfterSixAttempts_data()

@@ -94,6 +94,7 @@ private slots:
 
     void serverList();
     void serverListWithoutServers();
+    void signInWhileServerListIsUnderWay();
     void serverListFailures_data();
     void serverListFailures();
 
@@ -470,6 +471,22 @@ void tst_NetworkManager::serverList()
     manager.reset();
     auto reloaded = makeManager();
     QCOMPARE(reloaded->getVpnLogins(), (L({ "vpn1", "vpn9" })));
+}
+
+void tst_NetworkManager::signInWhileServerListIsUnderWay()
+{
+    auto manager = makeManager();
+    server_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
+                         fixture(QStringLiteral("signin-full.xml")));
+    QSignalSpy auth(manager.get(), &NetworkManager::auth);
+    manager->serverListRequest();
+    manager->authRequest(kLogin, kPassword);
+    // The sign-in ends, once, with its own answer; the list request it replaced ends unread.
+    QVERIFY(auth.wait(10000));
+    QTest::qWait(300);
+    QCOMPARE(auth.count(), 1);
+    QCOMPARE(auth.first().value(0).value<ApiError>(), ApiError::NoError);
+    QCOMPARE(manager->getVpnLogins(), (L({ "vpn1", "vpn2", "vpn3" })));
 }
 
 void tst_NetworkManager::serverListWithoutServers()
