@@ -1,10 +1,8 @@
 #include "support/HelperStandIn.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -41,15 +39,9 @@ bool HelperStandIn::start(const QString& folder, QString* error, bool pretendSup
         arguments << QStringLiteral("--pretend-support");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(program, arguments);
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        if (QFileInfo(socketPath_).exists()) {
-            qputenv("VANTREL_HELPER_SOCKET", socketPath_.toLocal8Bit());
-            return true;
-        }
-        if (process_.state() == QProcess::NotRunning)
-            break;
-        QThread::msleep(20);
+    if (process_.waitUntil([this] { return QFileInfo(socketPath_).exists(); }, 10000)) {
+        qputenv("VANTREL_HELPER_SOCKET", socketPath_.toLocal8Bit());
+        return true;
     }
     *error = QStringLiteral("the helper stand-in did not come up: ") + journal();
     stop();
@@ -58,13 +50,7 @@ bool HelperStandIn::start(const QString& folder, QString* error, bool pretendSup
 
 void HelperStandIn::stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(10000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    process_.stop(10000);
 }
 
 QString HelperStandIn::journal() const

@@ -2,10 +2,8 @@
 
 #include "support/TestPki.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -76,14 +74,9 @@ bool OpenVpnTestServer::start(const TestPki& pki, const QString& folder, const Q
     process_.setStandardOutputFile(logPath_);
     process_.start(QStringLiteral("/usr/sbin/openvpn"),
                    { QStringLiteral("--config"), folder + QStringLiteral("/server.conf") });
-    QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        if (logText().contains(QLatin1String("Initialization Sequence Completed")))
-            return true;
-        if (process_.state() == QProcess::NotRunning)
-            break;
-        QThread::msleep(20);
-    }
+    if (process_.waitUntil(
+            [this] { return logText().contains(QLatin1String("Initialization Sequence Completed")); }, 15000))
+        return true;
     *error = QStringLiteral("OpenVPN server did not start:\n") + logText();
     stop();
     return false;
@@ -91,13 +84,7 @@ bool OpenVpnTestServer::start(const TestPki& pki, const QString& folder, const Q
 
 void OpenVpnTestServer::stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    process_.stop(5000);
 }
 
 QString OpenVpnTestServer::logText() const

@@ -3,10 +3,8 @@
 #include "support/LocalPorts.h"
 #include "support/TestPki.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 StunnelTestServer::~StunnelTestServer()
 {
@@ -30,14 +28,8 @@ bool StunnelTestServer::start(const TestPki& pki, const QString& folder, int acc
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(folder + QStringLiteral("/stunnel-server.log"));
     process_.start(QStringLiteral("/usr/bin/stunnel4"), { path });
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        if (LocalPorts::isListening(acceptPort))
-            return true;
-        if (process_.state() == QProcess::NotRunning)
-            break;
-        QThread::msleep(20);
-    }
+    if (process_.waitUntil([acceptPort] { return LocalPorts::isListening(acceptPort); }, 10000))
+        return true;
     *error = QStringLiteral("stunnel server did not start");
     stop();
     return false;
@@ -45,11 +37,5 @@ bool StunnelTestServer::start(const TestPki& pki, const QString& folder, int acc
 
 void StunnelTestServer::stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    process_.stop(5000);
 }
