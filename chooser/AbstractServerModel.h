@@ -19,6 +19,10 @@ public:
     virtual QList<ServerInfo> favoriteServers() const = 0;
     // The record of a server row; a default record for anything else.
     virtual ServerInfo serverInfo(const QModelIndex& index) const = 0;
+
+protected:
+    // The item data of a server's row, as the comment above lays it out.
+    static QVariant recordData(const ServerInfo& server, int column, int role);
 };
 
 // Item roles shared by the models and the row painters.

@@ -58,23 +58,9 @@ QVariant FavoritesServerModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rows.size())
         return {};
     const ServerInfo& r = rows.at(index.row());
-    if (index.column() == 0) {
-        switch (role) {
-        case Qt::DisplayRole:
-            return r.name;
-        case serverRoles::flag:
-            return r.flag;
-        case serverRoles::kind:
-            return r.type;
-        case serverRoles::header:
-            return isHeader(r.name);
-        default:
-            return {};
-        }
-    }
-    if (index.column() == 1 && role == Qt::DisplayRole)
-        return r.favorite;
-    return {};
+    if (index.column() == 0 && role == serverRoles::header)
+        return isHeader(r.name);
+    return recordData(r, index.column(), role);
 }
 
 ServerInfo FavoritesServerModel::serverInfo(const QModelIndex& index) const

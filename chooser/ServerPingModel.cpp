@@ -65,22 +65,7 @@ QVariant ServerPingModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    const ServerInfo r = serverInfo(index);
-    if (index.column() == 0) {
-        switch (role) {
-        case Qt::DisplayRole:
-            return r.name;
-        case serverRoles::flag:
-            return r.flag;
-        case serverRoles::kind:
-            return r.type;
-        default:
-            return {};
-        }
-    }
-    if (index.column() == 1 && role == Qt::DisplayRole)
-        return r.favorite;
-    return {};
+    return recordData(serverInfo(index), index.column(), role);
 }
 
 ServerInfo ServerPingModel::serverInfo(const QModelIndex& index) const

@@ -97,22 +97,7 @@ QVariant ServerTreeModel::data(const QModelIndex& index, int role) const
             return item->data.group;
         return {};
     }
-    const ServerInfo& r = item->data;
-    if (index.column() == 0) {
-        switch (role) {
-        case Qt::DisplayRole:
-            return r.name;
-        case serverRoles::flag:
-            return r.flag;
-        case serverRoles::kind:
-            return r.type;
-        default:
-            return {};
-        }
-    }
-    if (index.column() == 1 && role == Qt::DisplayRole)
-        return r.favorite;
-    return {};
+    return recordData(item->data, index.column(), role);
 }
 
 ServerInfo ServerTreeModel::serverInfo(const QModelIndex& index) const
