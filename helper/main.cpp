@@ -1,7 +1,7 @@
 #include "helper/HelperOptions.h"
 #include "helper/HelperServer.h"
 #include "helper/Journal.h"
-#include "helper/SignalWatcher.h"
+#include "platform/SignalWatcher.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -3,7 +3,7 @@
 // stand-in, all on 127.0.0.1. It writes the client's environment to a file, prints the account, and
 // stops everything it started on SIGINT or SIGTERM, or when the process that started it goes.
 // Run by scripts/demo-service.sh and by ./run.sh; needs root (OpenVPN's tun device, the helper).
-#include "helper/SignalWatcher.h"
+#include "platform/SignalWatcher.h"
 #include "support/HelperStandIn.h"
 #include "support/LocalPorts.h"
 #include "support/OpenVpnTestServer.h"

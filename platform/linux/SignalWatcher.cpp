@@ -1,7 +1,8 @@
-#include "helper/SignalWatcher.h"
+#include "platform/SignalWatcher.h"
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
@@ -10,12 +11,15 @@
 namespace {
 
 int pipeFds[2] = { -1, -1 };
+const int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
 
 void onSignal(int number)
 {
+    const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
     const ssize_t ignored = ::write(pipeFds[1], &byte, 1);
     (void)ignored;
+    errno = savedErrno;
 }
 
 } // namespace
@@ -24,9 +28,19 @@ SignalWatcher::SignalWatcher(QObject* parent)
     : QObject(parent)
 { }
 
+SignalWatcher::~SignalWatcher()
+{
+    if (!notifier_)
+        return;
+    // Back to the default, so that a later signal ends the program rather than writing to a pipe
+    // nobody reads.
+    for (const int number : kSignals)
+        ::signal(number, SIG_DFL);
+}
+
 bool SignalWatcher::install()
 {
-    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (pipeFds[0] < 0 && ::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
     notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SignalWatcher::onReadable);
@@ -36,7 +50,11 @@ bool SignalWatcher::install()
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+    for (const int number : kSignals) {
+        if (::sigaction(number, &action, nullptr) != 0)
+            return false;
+    }
+    return true;
 }
 
 void SignalWatcher::onReadable()
