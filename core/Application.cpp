@@ -1,5 +1,6 @@
 #include "core/Application.h"
 
+#include "platform/SignalWatcher.h"
 #include "platform/WindowPlacement.h"
 #include "ui/MainWindow.h"
 
@@ -40,6 +41,12 @@ bool Application::start(bool hidden)
     if (!isOnlyInstance())
         return false;
     mainWindow_ = new MainWindow(nullptr);
+    // From here on a request to end (a session logout, kill, Ctrl+C) takes the orderly exit road.
+    signalWatcher_ = new SignalWatcher(this);
+    connect(signalWatcher_, &SignalWatcher::terminationRequested, mainWindow_,
+            &MainWindow::onTerminationRequested);
+    if (!signalWatcher_->install())
+        qWarning() << "Cannot watch for termination signals";
     mainWindow_->showStartPage();
     if (hidden)
         mainWindow_->onHide();

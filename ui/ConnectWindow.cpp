@@ -98,6 +98,9 @@ ConnectWindow::~ConnectWindow()
     if (!closing_)
         shutdown();
     rotateWidget_.reset();
+    // The job writes into makeOvpnFile_: it must be over before the writer goes.
+    if (configWatcher_)
+        configWatcher_->waitForFinished();
     delete configWatcher_;
     configWatcher_ = nullptr;
 }
@@ -287,8 +290,8 @@ void ConnectWindow::startStep()
     updateUi(Connecting);
     doFirewall(false);
     waitMs(1000);
-    if (attempt != attempt_)
-        return; // a newer attempt owns the page now
+    if (closing_ || attempt != attempt_)
+        return; // the program is ending, or a newer attempt owns the page now
     if (state_ != Connecting) {
         // Cancelled during the wait: the engine never started, so no report will end the attempt.
         if (state_ == Idle)

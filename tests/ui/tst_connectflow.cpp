@@ -64,6 +64,7 @@ private slots:
     void exitWhileConnected();
     void exitRestoresAppliedZone();
     void exitDuringConfigurationJob();
+    void exitDuringTheWait();
     void reconnectWaitsForTheOldConnection();
     void stopConnectionWhileConnecting();
     void stopConnectionDropsWaitingRetry();
@@ -384,6 +385,25 @@ void TestConnectFlow::exitDuringConfigurationJob()
     QCOMPARE(page_->state(), ConnectWindow::Idle);
     QVERIFY(stunnelClients().isEmpty());
     QTest::qWait(500);
+    host_.reset();
+    page_ = nullptr;
+    QTest::qWait(500);
+    QCOMPARE_CALLS(summary(callsSince(mark)), QStringList { QStringLiteral("2") }); // no OpenVPN started
+    QVERIFY(openVpnProcesses().isEmpty());
+    QVERIFY(stunnelClients().isEmpty());
+}
+
+void TestConnectFlow::exitDuringTheWait()
+{
+    // The exit road runs inside the one-second wait (as a termination signal or the tray's Exit
+    // would): nothing of the attempt may start after it, and the page can go at once.
+    setSetting(settingsKeys::advProtocol, QStringLiteral("stealth"));
+    makePage(localServer());
+    const int mark = journalMark();
+    QTimer::singleShot(300, page_, [this] { page_->shutdownOnce(); });
+    QTest::mouseClick(page_->ui.btnConnect, Qt::LeftButton);
+    QCOMPARE(page_->state(), ConnectWindow::Connecting); // the job never started
+    QVERIFY(stunnelClients().isEmpty());
     host_.reset();
     page_ = nullptr;
     QTest::qWait(500);
