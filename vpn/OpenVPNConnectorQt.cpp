@@ -1,6 +1,7 @@
 #include "vpn/OpenVPNConnectorQt.h"
 
 #include "platform/HelperChannel.h"
+#include "platform/RuntimeFolder.h"
 #include "vpn/HelperReply.h"
 #include "vpn/HelperRequest.h"
 
@@ -8,6 +9,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
 
@@ -122,15 +124,17 @@ QByteArray OpenVPNConnectorQt::credentialAnswer(const QByteArray& kind, const QS
 }
 
 // The management interface guards the tunnel: a fresh random password per run, in a file only this
-// user can read, which OpenVPN is told to ask for.
+// user can read (in the private session folder), which OpenVPN is told to ask for.
 bool OpenVPNConnectorQt::makeManagementPassword()
 {
     managementPassword.clear();
     for (int i = 0; i < 6; ++i)
         managementPassword
             += QByteArray::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, '0');
-    managementPasswordFile
-        = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/vantrel-management-XXXXXX"));
+    const QString folder = RuntimeFolder::sessionFolder();
+    if (folder.isEmpty())
+        return false;
+    managementPasswordFile = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/management-XXXXXX"));
     if (!managementPasswordFile->open())
         return false;
     const bool written
@@ -145,19 +149,28 @@ void OpenVPNConnectorQt::run()
     reportedTap = false;
     reportedProxy = false;
     refusedCredentials = false;
+    // The configuration holds the private key: the helper is handed its canonical path (it
+    // refuses links) and the file goes as soon as the helper has answered.
+    const QString canonical = QFileInfo(configPath).canonicalFilePath();
+    if (!canonical.isEmpty())
+        configPath = canonical;
     port = ManagementSocket::findFreePort();
     if (port == -1) {
+        removeSecretFiles();
         emit error(5);
         return;
     }
     if (!makeManagementPassword()) {
         qWarning() << "OpenVPNConnectorQt: cannot write the management password file";
+        removeSecretFiles();
         state = 0;
         emit error(1);
         return;
     }
-    if (!connectToPipeAndRunOpenVPN()) {
-        managementPasswordFile.reset();
+    const bool launched = connectToPipeAndRunOpenVPN();
+    // The helper has taken its copies (or never will): nothing of the attempt stays on disk.
+    removeSecretFiles();
+    if (!launched) {
         state = 0;
         return;
     }
@@ -183,7 +196,6 @@ void OpenVPNConnectorQt::run()
         endOpenVpnBeforeManagement();
     qDebug() << "OpenVPN socket thread stopped";
     closeManagement();
-    managementPasswordFile.reset();
     if (state != 0) {
         emit disconnected();
         state = 0;
@@ -244,6 +256,13 @@ bool OpenVPNConnectorQt::send(const QByteArray& data)
 {
     QMutexLocker locker(&socketMutex);
     return managementSocket.sendAll(data);
+}
+
+void OpenVPNConnectorQt::removeSecretFiles()
+{
+    managementPasswordFile.reset();
+    if (!configPath.isEmpty())
+        QFile::remove(configPath);
 }
 
 void OpenVPNConnectorQt::closeManagement()

@@ -64,6 +64,7 @@ private:
     bool helperRequest(const QByteArray& record, quint8* result, quint32* value,
                        HelperChannel::Result* outcome, int* systemError);
     bool makeManagementPassword();
+    void removeSecretFiles();
     Attempt connectManagement(int* failedAttempts);
     bool authenticateManagement();
     bool send(const QByteArray& data);

@@ -38,3 +38,22 @@ QStringList summary(const QList<HelperCall>& calls)
     }
     return out;
 }
+
+QStringList lastOpenVpnArguments(const QString& text)
+{
+    static const QRegularExpression arguments(
+        QStringLiteral(" openvpn-started .*arguments=\"((?:[^\"\\\\]|\\\\.)*)\""));
+    QStringList found;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = arguments.match(line);
+        if (match.hasMatch())
+            found = match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return found;
+}
+
+QString argumentAfter(const QStringList& arguments, const QString& option, int offset)
+{
+    const int at = arguments.indexOf(option);
+    return at < 0 ? QString() : arguments.value(at + offset);
+}

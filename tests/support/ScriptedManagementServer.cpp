@@ -1,7 +1,5 @@
 #include "support/ScriptedManagementServer.h"
 
-#include <QFile>
-
 ScriptedManagementServer::ScriptedManagementServer(QObject* parent)
     : QObject(parent)
 {
@@ -61,9 +59,7 @@ void ScriptedManagementServer::onReadyRead()
             continue;
         }
         passwordReceived_ = line;
-        QFile file(passwordFile_);
-        const QByteArray expected = file.open(QIODevice::ReadOnly) ? file.readLine().trimmed() : QByteArray();
-        if (!expected.isEmpty() && line == expected) {
+        if (!password_.isEmpty() && line == password_) {
             authenticated_ = true;
             send("SUCCESS: password is correct\r\n>INFO:OpenVPN Management Interface Version 5 -- type "
                  "'help' for more info\r\n");

@@ -7,8 +7,8 @@
 #include <QTcpSocket>
 
 // A scripted OpenVPN management interface on 127.0.0.1: asks for the management password the way
-// OpenVPN does ("ENTER PASSWORD:" without a line break) and checks it against the password file,
-// then records every command line the client sends; the test sends notification lines with send().
+// OpenVPN does ("ENTER PASSWORD:" without a line break) and checks it, then records every command
+// line the client sends; the test sends notification lines with send().
 class ScriptedManagementServer : public QObject
 {
     Q_OBJECT
@@ -16,8 +16,8 @@ public:
     explicit ScriptedManagementServer(QObject* parent = nullptr);
 
     bool listen(int port);
-    // The file whose first line is the expected password.
-    void setPasswordFile(const QString& path) { passwordFile_ = path; }
+    // The expected password.
+    void setPassword(const QByteArray& password) { password_ = password; }
     // Do not ask for a password at all (a management interface started without one).
     void setAskPassword(bool ask) { askPassword_ = ask; }
     bool askPassword() const { return askPassword_; }
@@ -38,7 +38,7 @@ private:
 
     QTcpServer server_;
     QTcpSocket* client_ = nullptr;
-    QString passwordFile_;
+    QByteArray password_;
     bool askPassword_ = true;
     bool authenticated_ = false;
     QByteArray passwordReceived_;

@@ -5,6 +5,7 @@
 #include "support/ScriptedHelper.h"
 #include "support/ScriptedManagementServer.h"
 
+#include "platform/RuntimeFolder.h"
 #include "vpn/OpenVPNConnectorQt.h"
 
 #include <QFile>
@@ -46,8 +47,7 @@ struct Session
                                  management = std::make_unique<ScriptedManagementServer>();
                                  management->setAskPassword(ask);
                              }
-                             launchedPasswordFileMode = QFileInfo(l.passwordFile).permissions();
-                             management->setPasswordFile(l.passwordFile);
+                             management->setPassword(l.password);
                              if (openDelayMs >= 0)
                                  QTimer::singleShot(openDelayMs, &helper,
                                                     [this] { listening = management->listen(launch.port); });
@@ -73,7 +73,6 @@ struct Session
                              events << QStringLiteral("stats:%1,%2").arg(in).arg(out);
                          });
         config.open();
-        config.write("client\n");
         config.close();
     }
     ~Session()
@@ -83,9 +82,14 @@ struct Session
         connector.wait(20000);
     }
 
+    // Every run is handed a freshly written configuration, as the connect screen does.
     void start(const QString& user = QStringLiteral("alice"),
                const QString& password = QStringLiteral("secret-pw"))
     {
+        QFile file(config.fileName());
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write("client\n");
+        file.close();
         connector.start(config.fileName(), user, password);
     }
     bool waitReady()
@@ -109,7 +113,6 @@ struct Session
     int launches = 0;
     OpenVPNConnectorQt connector;
     ScriptedHelper::Launch launch;
-    QFile::Permissions launchedPasswordFileMode;
     bool listening = false;
     QStringList events;
     int sentinels = 0;
@@ -158,11 +161,17 @@ void tst_OpenVPNConnector::launchAndManagementPassword()
     QCOMPARE(s.launch.program, QCoreApplication::applicationDirPath() + QStringLiteral("/openvpn/openvpn"));
     QCOMPARE(s.launch.configPath, s.config.fileName());
     QVERIFY(s.launch.port > 0);
-    // The password file is the user's alone and holds what the client answered the prompt with.
+    // The password file is the user's alone, in the private session folder, and holds what the
+    // client answered the prompt with.
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
         | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    QVERIFY(s.launchedPasswordFileMode & QFile::ReadOwner);
-    QCOMPARE(s.launchedPasswordFileMode & others, QFile::Permissions());
+    QVERIFY(s.launch.passwordMode & QFile::ReadOwner);
+    QCOMPARE(s.launch.passwordMode & others, QFile::Permissions());
+    QCOMPARE(QFileInfo(s.launch.passwordFile).path(), RuntimeFolder::sessionFolder());
+    QCOMPARE(s.launch.config, QByteArray("client\n"));
+    // Once the helper has answered, neither secret file is left on the client's disk.
+    QVERIFY(!QFile::exists(s.launch.passwordFile));
+    QVERIFY(!QFile::exists(s.launch.configPath));
     QVERIFY(s.management->authenticated());
     QVERIFY(s.management->passwordReceived().size() >= 32);
     QCOMPARE(s.management->received.mid(0, 3),
@@ -172,7 +181,6 @@ void tst_OpenVPNConnector::launchAndManagementPassword()
     s.connector.stop();
     s.management->closeClient();
     QVERIFY(s.connector.wait(10000));
-    QVERIFY(!QFile::exists(s.launch.passwordFile));
     Session t;
     t.start();
     QVERIFY(t.waitReady());
