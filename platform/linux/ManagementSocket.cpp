@@ -1,5 +1,7 @@
 #include "platform/ManagementSocket.h"
 
+#include "platform/Interrupter.h"
+
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -169,14 +172,28 @@ bool ManagementSocket::sendAll(const QByteArray& data)
     return true;
 }
 
-// Appends what the next receive brings to the buffer; false when the peer closed or it failed.
-bool ManagementSocket::fill()
+// Appends what the next receive brings to the buffer, waiting at most until the deadline.
+ManagementSocket::ReadResult ManagementSocket::fill(const QDeadlineTimer& deadline,
+                                                    const Interrupter* interrupter)
 {
     if (fd_ < 0)
-        return false;
+        return ReadResult::Failed;
     if (bufferPos_ > 0) {
         buffer_.remove(0, bufferPos_);
         bufferPos_ = 0;
+    }
+    for (;;) {
+        pollfd p[2] = { { fd_, POLLIN, 0 }, { interrupter ? interrupter->fd() : -1, POLLIN, 0 } };
+        const int rc = ::poll(p, 2, deadline.isForever() ? -1 : static_cast<int>(deadline.remainingTime()));
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc < 0)
+            return ReadResult::Failed;
+        if (p[1].revents != 0)
+            return ReadResult::Interrupted;
+        if (rc == 0)
+            return ReadResult::TimedOut;
+        break;
     }
     char chunk[kReadChunk];
     ssize_t received;
@@ -184,12 +201,14 @@ bool ManagementSocket::fill()
         received = ::recv(fd_, chunk, sizeof(chunk), 0);
     } while (received < 0 && errno == EINTR);
     if (received <= 0)
-        return false;
+        return ReadResult::Failed;
     buffer_.append(chunk, static_cast<int>(received));
-    return true;
+    return ReadResult::Ok;
 }
 
-ManagementSocket::PromptResult ManagementSocket::waitForPrompt(const QByteArray& prompt)
+ManagementSocket::PromptResult ManagementSocket::waitForPrompt(const QByteArray& prompt,
+                                                               const QDeadlineTimer& deadline,
+                                                               const Interrupter* interrupter)
 {
     for (;;) {
         const QByteArray pending
@@ -203,12 +222,22 @@ ManagementSocket::PromptResult ManagementSocket::waitForPrompt(const QByteArray&
         // A line, or more text than any prompt, came first: no prompt is coming.
         if (lineEnd >= 0 || pending.size() > kReadChunk)
             return PromptResult::NoPrompt;
-        if (!fill())
+        switch (fill(deadline, interrupter)) {
+        case ReadResult::Ok:
+            break;
+        case ReadResult::Failed:
             return PromptResult::Failed;
+        case ReadResult::TimedOut:
+            return PromptResult::TimedOut;
+        case ReadResult::Interrupted:
+            return PromptResult::Interrupted;
+        }
     }
 }
 
-bool ManagementSocket::readLine(QByteArray* line, int maxLength)
+ManagementSocket::ReadResult ManagementSocket::readLine(QByteArray* line, int maxLength,
+                                                        const QDeadlineTimer& deadline,
+                                                        const Interrupter* interrupter)
 {
     line->clear();
     for (;;) {
@@ -219,10 +248,11 @@ bool ManagementSocket::readLine(QByteArray* line, int maxLength)
             line->append(buffer_.constData() + bufferPos_, qMin(room, available));
         if (end >= 0) {
             bufferPos_ = end + 1;
-            return true;
+            return ReadResult::Ok;
         }
         bufferPos_ = buffer_.size();
-        if (!fill())
-            return false;
+        const ReadResult filled = fill(deadline, interrupter);
+        if (filled != ReadResult::Ok)
+            return filled;
     }
 }

@@ -28,6 +28,8 @@ QStringList summary(const QList<HelperCall>& calls)
 {
     QStringList out;
     for (const HelperCall& call : calls) {
+        if (call.command == 6)
+            continue;
         QString item = QString::number(call.command);
         if (call.command == 1 || call.command == 3)
             item += QStringLiteral(":dns") + call.field(QStringLiteral("blockDNS"));

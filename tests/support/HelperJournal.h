@@ -24,7 +24,9 @@ QStringList lastOpenVpnArguments(const QString& text);
 QString argumentAfter(const QStringList& arguments, const QString& option, int offset = 1);
 
 // The requests as "N" or, for the firewall and time-zone commands, "1:dnsB", "3:dnsB" and
-// "8:restoreR:zone", so a whole sequence compares as one list.
+// "8:restoreR:zone", so a whole sequence compares as one list. Command 6, which the engine's own
+// thread sends at the end of every run whatever the screen does meanwhile, is left out: the
+// engine's tests look at it on their own.
 QStringList summary(const QList<HelperCall>& calls);
 
 // Compares request lists as text, so a failure shows the whole journal summary.

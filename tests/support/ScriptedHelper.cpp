@@ -70,7 +70,7 @@ void ScriptedHelper::onConnection()
                 launch.configMode = QFileInfo(launch.configPath).permissions();
                 launch.passwordMode = QFileInfo(launch.passwordFile).permissions();
             }
-            if (mute_)
+            if (isLaunch && muteOnLaunch_)
                 return;
             if (silent_) {
                 socket->disconnectFromServer();

@@ -37,8 +37,8 @@ public:
     void setReply(quint8 result, quint32 value = 0);
     // Close each connection after reading the request, without a reply.
     void setSilent(bool silent) { silent_ = silent; }
-    // Keep each connection open after reading the request, without a word.
-    void setMute(bool mute) { mute_ = mute; }
+    // Keep the connection of a launch request open after reading it, without a word.
+    void setMuteOnLaunch(bool mute) { muteOnLaunch_ = mute; }
 
     // Splits the OpenVPN command line of command 0; false when it does not have the expected form.
     static bool parseLaunch(const QString& commandLine, Launch* launch);
@@ -56,5 +56,5 @@ private:
     quint8 result_ = 1;
     quint32 value_ = 0;
     bool silent_ = false;
-    bool mute_ = false;
+    bool muteOnLaunch_ = false;
 };

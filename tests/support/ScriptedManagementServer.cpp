@@ -11,6 +11,13 @@ bool ScriptedManagementServer::listen(int port)
     return server_.listen(QHostAddress::LocalHost, static_cast<quint16>(port));
 }
 
+void ScriptedManagementServer::behaveLike(const ScriptedManagementServer& other)
+{
+    askPassword_ = other.askPassword_;
+    silent_ = other.silent_;
+    ignorePassword_ = other.ignorePassword_;
+}
+
 void ScriptedManagementServer::send(const QByteArray& bytes)
 {
     if (client_) {
@@ -39,6 +46,8 @@ void ScriptedManagementServer::onConnection()
     authenticated_ = !askPassword_;
     connect(socket, &QTcpSocket::readyRead, this, &ScriptedManagementServer::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, [this] { clientClosed = true; });
+    if (silent_)
+        return;
     if (askPassword_)
         send("ENTER PASSWORD:");
     else
@@ -59,6 +68,8 @@ void ScriptedManagementServer::onReadyRead()
             continue;
         }
         passwordReceived_ = line;
+        if (ignorePassword_)
+            continue;
         if (!password_.isEmpty() && line == password_) {
             authenticated_ = true;
             send("SUCCESS: password is correct\r\n>INFO:OpenVPN Management Interface Version 5 -- type "

@@ -21,11 +21,18 @@ public:
     // Do not ask for a password at all (a management interface started without one).
     void setAskPassword(bool ask) { askPassword_ = ask; }
     bool askPassword() const { return askPassword_; }
+    // Accept the connection and never say a word.
+    void setSilent(bool silent) { silent_ = silent; }
+    // Ask for the password, take it and never answer.
+    void setIgnorePassword(bool ignore) { ignorePassword_ = ignore; }
+    // Copies the behaviour of another server (a new OpenVPN of a later run behaves the same).
+    void behaveLike(const ScriptedManagementServer& other);
 
     void send(const QByteArray& bytes);
     void closeClient();
 
     bool hasClient() const { return client_ != nullptr; }
+    bool listening() const { return server_.isListening(); }
     bool authenticated() const { return authenticated_; }
     QByteArray passwordReceived() const { return passwordReceived_; }
     // Command lines after the password, without their line ends.
@@ -40,6 +47,8 @@ private:
     QTcpSocket* client_ = nullptr;
     QByteArray password_;
     bool askPassword_ = true;
+    bool silent_ = false;
+    bool ignorePassword_ = false;
     bool authenticated_ = false;
     QByteArray passwordReceived_;
     QByteArray pending_;
