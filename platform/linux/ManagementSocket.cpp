@@ -1,10 +1,10 @@
 #include "platform/ManagementSocket.h"
 
 #include "platform/Interrupter.h"
+#include "platform/ListeningSockets.h"
 
 #include <QByteArray>
 #include <QDebug>
-#include <QFile>
 #include <QList>
 
 #include <arpa/inet.h>
@@ -30,44 +30,21 @@ struct AddrInfoList
     }
 };
 
-// The owners of the sockets listening on the TCP port, from the kernel's table (IPv4 or IPv6).
-// False when the table cannot be read.
-bool listenerOwners(const QString& table, int port, QList<uint>* owners)
-{
-    QFile file(table);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    file.readLine(); // header
-    while (!file.atEnd()) {
-        const QList<QByteArray> fields = file.readLine().simplified().split(' ');
-        // sl local_address rem_address st tx:rx tr:when retrnsmt uid ...
-        if (fields.size() < 8 || fields.at(3) != "0A")
-            continue;
-        const QByteArray& local = fields.at(1);
-        bool ok = false;
-        const int localPort = local.mid(local.lastIndexOf(':') + 1).toInt(&ok, 16);
-        if (ok && localPort == port)
-            owners->append(fields.at(7).toUInt());
-    }
-    return true;
-}
-
 // The port is chosen before OpenVPN binds it, so another local user could listen there first and
 // be handed the management password and then the VPN credentials. Only a listener of root (the
 // helper's OpenVPN) or of this user is talked to.
 bool listenerTrusted(int port)
 {
-    QList<uint> owners;
-    if (!listenerOwners(QStringLiteral("/proc/net/tcp"), port, &owners)) {
+    QList<ListeningSockets::Listener> listeners;
+    if (!ListeningSockets::onPort(port, &listeners)) {
         qWarning() << "Cannot read the owners of the management port";
         return false;
     }
-    listenerOwners(QStringLiteral("/proc/net/tcp6"), port, &owners); // absent without IPv6
-    if (owners.isEmpty())
+    if (listeners.isEmpty())
         return false;
-    for (uint owner : qAsConst(owners)) {
-        if (owner != 0 && owner != ::geteuid()) {
-            qWarning() << "The management port is held by another user:" << owner;
+    for (const ListeningSockets::Listener& listener : qAsConst(listeners)) {
+        if (listener.owner != 0 && listener.owner != ::geteuid()) {
+            qWarning() << "The management port is held by another user:" << listener.owner;
             return false;
         }
     }

@@ -149,7 +149,11 @@ bool tst_RealConnection::writeConfig(const QString& proto, MakeOVPNFile* writer,
     config.key = TestPki::read(pki_.clientKey());
     config.config = VpnClientTemplate::make(TestPki::read(pki_.caCert()));
     if (proto == QLatin1String("stealth")) {
+        // OpenVPN starts once this stunnel listens, as the connect screen does it.
+        QSignalSpy ready(stunnel, &StunnelManager::ready);
         stunnel->start(info.ip, info.sslPort, info.sni);
+        if (!ready.wait(15000))
+            return false;
         config.localPort = stunnel->localPort();
         return writer->makeStealthOvpn(config);
     }
