@@ -1,5 +1,6 @@
 #include "core/Application.h"
 
+#include "platform/RuntimeFolder.h"
 #include "platform/SignalWatcher.h"
 #include "platform/WindowPlacement.h"
 #include "ui/MainWindow.h"
@@ -40,6 +41,8 @@ bool Application::start(bool hidden)
                         + QStringLiteral(", ") + QLatin1String(__TIME__));
     if (!isOnlyInstance())
         return false;
+    // Only now is no other instance using them: a killed or crashed run's secret files go.
+    RuntimeFolder::removeStaleSessions();
     mainWindow_ = new MainWindow(nullptr);
     // From here on a request to end (a session logout, kill, Ctrl+C) takes the orderly exit road.
     signalWatcher_ = new SignalWatcher(this);

@@ -252,9 +252,30 @@ quint8 HelperServer::answer(const HelperRequest& request, uid_t peerUid, QString
     case HelperRequest::TimezoneChangeSupported:
         return pretended;
     case HelperRequest::Command6:
-        return 0;
+        return endOpenVPN(peerUid, fields);
     }
     return 0;
+}
+
+// Command 6: the client ends the OpenVPN it had started, also when it never reached (or no longer
+// has) a management connection to ask OpenVPN itself.
+quint8 HelperServer::endOpenVPN(uid_t peerUid, QString* fields)
+{
+    const auto owner = openvpn_->owner();
+    if (!owner) {
+        *fields = QStringLiteral(" openvpn=none");
+        return 1; // nothing is left running
+    }
+    *fields = QStringLiteral(" openvpn=%1").arg(openvpn_->pid());
+    if (*owner != peerUid) {
+        *fields += QStringLiteral(" reason=\"started for uid %1\"").arg(*owner);
+        return 0;
+    }
+    if (!openvpn_->stop()) {
+        *fields += QStringLiteral(" reason=\"did not end\"");
+        return 0;
+    }
+    return 1;
 }
 
 QString HelperServer::privateCopy(const QString& path, uid_t peerUid, qint64 maxBytes, const QString& name,
@@ -323,5 +344,10 @@ quint8 HelperServer::startOpenVPN(const QString& commandLine, uid_t peerUid, QSt
         arguments << password;
     arguments << QStringLiteral("--management-query-passwords") << QStringLiteral("--script-security")
               << QStringLiteral("1");
-    return openvpn_->start(arguments, options_.stateDir, copies) ? 1 : 0;
+    if (!openvpn_->start(arguments, options_.stateDir, copies, peerUid)) {
+        *fields += openvpn_->running() ? QStringLiteral(" reason=\"the earlier OpenVPN did not end\"")
+                                       : QStringLiteral(" reason=\"OpenVPN could not be started\"");
+        return 0;
+    }
+    return 1;
 }

@@ -39,6 +39,7 @@ private:
     bool peerAllowed(const ucred& peer) const;
     quint8 answer(const HelperRequest& request, uid_t peerUid, QString* fields);
     quint8 startOpenVPN(const QString& commandLine, uid_t peerUid, QString* fields);
+    quint8 endOpenVPN(uid_t peerUid, QString* fields);
     QString privateCopy(const QString& path, uid_t peerUid, qint64 maxBytes, const QString& name,
                         QByteArray* content, QString* why);
     bool prepareFolder(const QString& path, mode_t mode, QString* why) const;

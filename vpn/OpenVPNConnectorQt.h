@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HelperChannel.h"
+#include "platform/Interrupter.h"
 #include "platform/ManagementSocket.h"
 #include "vpn/FirewallOptions.h"
 
@@ -59,13 +60,20 @@ protected:
     void run() override;
 
 private:
-    enum class Attempt { Connected, Retry, Failed, Lost };
+    enum class LaunchResult { Sent, Stopped, Failed };
 
     bool helperRequest(const QByteArray& record, quint8* result, quint32* value,
-                       HelperChannel::Result* outcome, int* systemError);
+                       HelperChannel::Result* outcome, int* systemError,
+                       const Interrupter* stopper = nullptr);
     bool makeManagementPassword();
-    Attempt connectManagement(int* failedAttempts);
+    void removeSecretFiles();
+    LaunchResult launch();
+    bool reachManagement();
+    void pause(int milliseconds);
     bool authenticateManagement();
+    bool passwordTaken(const QDeadlineTimer& deadline);
+    bool handshakeTimedOut();
+    void readNotifications();
     bool send(const QByteArray& data);
     void handleLine(const QByteArray& raw);
     void handleLogLine(const QString& line);
@@ -74,7 +82,6 @@ private:
     void answerCredential(const QByteArray& kind, const QString& value);
     QString withoutSecrets(QString line) const;
     void closeManagement();
-    void endOpenVpnBeforeManagement();
 
     std::atomic<int> state { 0 };
     QString configPath;
@@ -85,6 +92,9 @@ private:
     int port = 0;
     ManagementSocket managementSocket;
     QMutex socketMutex;
+    // Raised by stop(): wakes the worker wherever it waits.
+    Interrupter interrupter;
+    HelperChannel::Result launchOutcome = HelperChannel::Result::Ok;
 
     // Per run: the management interface's password and the file OpenVPN reads it from.
     QByteArray managementPassword;

@@ -3,13 +3,16 @@
 #include "vpn/HelperReply.h"
 #include "vpn/HelperRequest.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -75,6 +78,36 @@ bool processGone(qint64 pid)
     return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
+// This program also acts as a separate client process ("peer"), so a test can have the helper serve
+// another process, of another user, or one that dies:
+//   tst_HelperProgram --peer FOLDER SOCKET UID GID HOLD COMMAND [CONFIG PORT PASSWORDFILE]
+// It enters FOLDER, drops to UID/GID (when not root's), sends one request to SOCKET (relative to
+// FOLDER, so no folder above it needs to be open to that user), prints "reply <result byte>" and,
+// with HOLD 1, stays until its standard input closes or it is killed.
+int runPeer(const QStringList& a)
+{
+    if (a.size() != 8 && a.size() != 11)
+        return 2;
+    if (::chdir(QFile::encodeName(a.at(2)).constData()) != 0)
+        return 3;
+    const uid_t uid = a.at(4).toUInt();
+    const gid_t gid = a.at(5).toUInt();
+    if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+        return 4;
+    qputenv("VANTREL_HELPER_SOCKET", QFile::encodeName(a.at(3)));
+    const auto command = static_cast<HelperRequest::Command>(a.at(7).toUInt());
+    const QByteArray record = command == HelperRequest::StartProgram
+        ? HelperRequest::startProgram(launchLine(a.at(8), a.at(9).toInt(), a.at(10)), false)
+        : HelperRequest::bare(command);
+    std::printf("reply %d\n", send(record));
+    std::fflush(stdout);
+    if (a.at(6) == QLatin1String("1")) {
+        char byte;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) { }
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestHelperProgram : public QObject
@@ -83,7 +116,9 @@ class TestHelperProgram : public QObject
 
     QTemporaryDir files_ { QDir(QDir::tempPath()).filePath(QStringLiteral("standin-XXXXXX")) };
     QString openvpn_; // a stand-in for OpenVPN that records its arguments and waits
+    QString stubbornOpenvpn_; // the same, but it ignores SIGTERM
     QString config_;
+    QString password_;
 
     QString file(const QString& name) const { return QDir(files_.path()).filePath(name); }
 
@@ -110,6 +145,26 @@ class TestHelperProgram : public QObject
         return requests.isEmpty() ? QMap<QString, QString>() : HelperProcess::fields(requests.last());
     }
 
+    // Starts this program as a peer process (see runPeer) and waits for its reply line: the result
+    // byte, -1 when the exchange failed, -2 when no reply line came.
+    static int peerReply(QProcess& peer, const QStringList& arguments)
+    {
+        peer.setProgram(QCoreApplication::applicationFilePath());
+        peer.setArguments(QStringList { QStringLiteral("--peer") } + arguments);
+        peer.start();
+        QByteArray out;
+        const QDeadlineTimer deadline(20000);
+        while (!out.contains('\n') && !deadline.hasExpired()) {
+            if (!peer.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+                break;
+            out += peer.readAllStandardOutput();
+        }
+        out += peer.readAllStandardOutput();
+        if (!out.startsWith("reply ") || !out.contains('\n'))
+            return -2;
+        return out.mid(6, out.indexOf('\n') - 6).toInt();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -125,8 +180,24 @@ private slots:
                           "echo \"stand-in openvpn says hello\"\n"
                           "exec sleep 60\n",
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        stubbornOpenvpn_ = file(QStringLiteral("stubborn-openvpn.sh"));
+        QVERIFY(writeFile(stubbornOpenvpn_,
+                          "#!/bin/sh\n"
+                          "dir=$(dirname \"$0\")\n"
+                          "printf '%s\\n' \"$@\" > \"$dir/args-$$\"\n"
+                          "trap '' TERM\n"
+                          "echo \"stand-in openvpn says hello\"\n"
+                          "exec sleep 60\n",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         config_ = file(QStringLiteral("good.ovpn"));
         QVERIFY(writeFile(config_, goodConfig, QFile::ReadOwner | QFile::WriteOwner));
+        password_ = file(QStringLiteral("management.pw"));
+        QVERIFY(writeFile(password_, "s3cret\n", QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    void init()
+    {
+        // Short, so that a refused peer fails quickly; tests that wait for OpenVPN to end raise it.
         HelperChannel::setTimeLimit(3000);
     }
 
@@ -245,8 +316,8 @@ private slots:
                             << yes << QStringLiteral("command=8 restore=0 zone=America/Sao_Paulo");
             row("restore zone") << pretend << HelperRequest::timezone(true, QString()) << yes
                                 << QStringLiteral("command=8 restore=1 zone=");
-            row("command 6") << pretend << HelperRequest::bare(HelperRequest::Command6) << 0
-                             << QStringLiteral("command=6");
+            row("command 6") << pretend << HelperRequest::bare(HelperRequest::Command6) << 1
+                             << QStringLiteral("command=6 openvpn=none");
             row("launch flag 1") << pretend << HelperRequest::startProgram(QStringLiteral("/bin/true"), true)
                                  << 0 << QStringLiteral("command=0 launch=1");
         }
@@ -413,6 +484,70 @@ private slots:
         QVERIFY(helper.waitForJournal(QStringLiteral("openvpn-exited"), QStringLiteral("pid=%1 ").arg(pid)));
         QTRY_VERIFY(processGone(pid));
         QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
+    }
+
+    // Command 6 ends the OpenVPN started for the same user, and is answered once it has gone.
+    void command6_data()
+    {
+        QTest::addColumn<bool>("stubborn"); // the stand-in OpenVPN ignores SIGTERM
+        QTest::addColumn<bool>("otherUser"); // command 6 comes from another user than the start
+        QTest::addColumn<int>("result");
+        QTest::newRow("own OpenVPN") << false << false << 1;
+        QTest::newRow("own OpenVPN ignoring SIGTERM") << true << false << 1;
+        QTest::newRow("another user's OpenVPN") << false << true << 0;
+    }
+    void command6()
+    {
+        QFETCH(bool, stubborn);
+        QFETCH(bool, otherUser);
+        QFETCH(int, result);
+        HelperChannel::setTimeLimit(HelperChannel::defaultTimeLimitMs); // the client's own limit
+        const passwd* other = ::getpwnam("nobody");
+        QVERIFY(other);
+        HelperProcess helper;
+        // Served: root, and the other user through its group; the socket in a folder it can enter.
+        const QString shared = helper.folder() + QStringLiteral("/shared");
+        const QString socket = QStringLiteral("helper.sock");
+        QVERIFY(helper.start({ QStringLiteral("--openvpn"), stubborn ? stubbornOpenvpn_ : openvpn_,
+                               QStringLiteral("--user"), QStringLiteral("0"), QStringLiteral("--group"),
+                               QString::number(other->pw_gid), QStringLiteral("--socket"),
+                               shared + QLatin1Char('/') + socket }));
+        qputenv("VANTREL_HELPER_SOCKET", QFile::encodeName(shared + QLatin1Char('/') + socket));
+        QCOMPARE(start(config_, 41234, password_), 1);
+        QVERIFY(helper.waitForJournal(QStringLiteral("openvpn-output"), QStringLiteral("says hello")));
+        const qint64 pid = lastStartedPid(helper);
+        QVERIFY(pid > 0);
+        QCOMPARE(QDir(helper.stateDir()).entryList(QDir::Files).size(), 2);
+
+        int reply = -3;
+        QProcess peer;
+        if (otherUser) {
+            reply = peerReply(peer,
+                              { shared, socket, QString::number(other->pw_uid),
+                                QString::number(other->pw_gid), QStringLiteral("0"), QStringLiteral("6") });
+            QVERIFY(peer.waitForFinished(10000));
+        } else {
+            reply = send(HelperRequest::bare(HelperRequest::Command6));
+        }
+        QCOMPARE(reply, result);
+        const auto request = lastRequest(helper);
+        QCOMPARE(request.value(QStringLiteral("command")), QStringLiteral("6"));
+        QCOMPARE(request.value(QStringLiteral("uid")), QString::number(otherUser ? other->pw_uid : 0));
+        QCOMPARE(request.value(QStringLiteral("openvpn")), QString::number(pid));
+        if (result == 0) {
+            QVERIFY(request.value(QStringLiteral("reason")).contains(QLatin1String("uid 0")));
+            QVERIFY(!processGone(pid));
+            QCOMPARE(QDir(helper.stateDir()).entryList(QDir::Files).size(), 2);
+            return;
+        }
+        // Answered only once OpenVPN has gone: reaped, its copies removed.
+        QVERIFY(processGone(pid));
+        QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
+        QVERIFY(helper.journal(QStringLiteral("openvpn-exited")).size() == 1);
+        QCOMPARE(helper.journal(QStringLiteral("openvpn-killed")).size(), stubborn ? 1 : 0);
+        // Nothing is left: asking again is answered yes at once.
+        QCOMPARE(send(HelperRequest::bare(HelperRequest::Command6)), 1);
+        QCOMPARE(lastRequest(helper).value(QStringLiteral("openvpn")), QStringLiteral("none"));
     }
 
     void missingOpenVPNProgram()
@@ -622,5 +757,15 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHelperProgram)
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QLatin1String("--peer"))
+        return runPeer(arguments);
+    TestHelperProgram test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_HelperProgram.moc"

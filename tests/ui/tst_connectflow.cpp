@@ -245,8 +245,11 @@ void TestConnectFlow::connectsAndDisconnects()
     QCOMPARE(stunnelClients().size(), protocol == QLatin1String("stealth") ? 1 : 0);
     const QList<HelperCall> started = callsSince(mark);
     QCOMPARE(summary(started), QStringList { QStringLiteral("0") });
-    // The configuration handed to OpenVPN is the one for the chosen transport.
-    const QByteArray config = readFile(started.first().field(QStringLiteral("config")));
+    // The configuration handed to OpenVPN is the one for the chosen transport (the helper's copy:
+    // the client removed its own file once the helper had it).
+    QVERIFY(!QFile::exists(started.first().field(QStringLiteral("config"))));
+    const QByteArray config
+        = readFile(argumentAfter(lastOpenVpnArguments(journal()), QStringLiteral("--config")));
     if (protocol == QLatin1String("stealth"))
         QVERIFY(config.startsWith("proto tcp\r\nremote 127.0.0.1 1194\r\n"));
     else
