@@ -302,10 +302,11 @@ QString HelperServer::privateCopy(const QString& path, uid_t peerUid, qint64 max
 
 quint8 HelperServer::startOpenVPN(const QString& commandLine, uid_t peerUid, QString* fields)
 {
-    const auto launch = LaunchRequest::parse(commandLine);
+    QString why;
+    const auto launch = LaunchRequest::parse(commandLine, &why);
     if (!launch) {
-        *fields += QStringLiteral(" commandLine=%1 reason=\"unusable command line\"")
-                       .arg(Journal::quoted(commandLine));
+        *fields += QStringLiteral(" commandLine=%1 reason=%2")
+                       .arg(Journal::quoted(commandLine), Journal::quoted(why));
         return 0;
     }
     *fields += QStringLiteral(" program=%1 config=%2 port=%3 passwordFile=%4")
@@ -315,7 +316,6 @@ quint8 HelperServer::startOpenVPN(const QString& commandLine, uid_t peerUid, QSt
     // The copies are what OpenVPN reads: the client cannot change them after the checks.
     const QString run = QString::number(++runs_);
     QByteArray content;
-    QString why;
     const QString config = privateCopy(launch->configPath, peerUid, maxConfigBytes,
                                        QStringLiteral("config-%1.ovpn").arg(run), &content, &why);
     if (config.isEmpty()) {
@@ -325,7 +325,7 @@ quint8 HelperServer::startOpenVPN(const QString& commandLine, uid_t peerUid, QSt
     why = ConfigPolicy::problem(content);
     QStringList copies { config };
     QString password;
-    if (why.isEmpty() && !launch->passwordFile.isEmpty()) {
+    if (why.isEmpty()) {
         password = privateCopy(launch->passwordFile, peerUid, maxPasswordFileBytes,
                                QStringLiteral("management-%1.pw").arg(run), &content, &why);
         if (!why.isEmpty())
@@ -338,12 +338,15 @@ quint8 HelperServer::startOpenVPN(const QString& commandLine, uid_t peerUid, QSt
         *fields += QStringLiteral(" reason=%1").arg(Journal::quoted(why));
         return 0;
     }
-    QStringList arguments { QStringLiteral("--config"), config, QStringLiteral("--management"),
-                            QStringLiteral("127.0.0.1"), QString::number(launch->port) };
-    if (!password.isEmpty())
-        arguments << password;
-    arguments << QStringLiteral("--management-query-passwords") << QStringLiteral("--script-security")
-              << QStringLiteral("1");
+    const QStringList arguments { QStringLiteral("--config"),
+                                  config,
+                                  QStringLiteral("--management"),
+                                  QStringLiteral("127.0.0.1"),
+                                  QString::number(launch->port),
+                                  password,
+                                  QStringLiteral("--management-query-passwords"),
+                                  QStringLiteral("--script-security"),
+                                  QStringLiteral("1") };
     if (!openvpn_->start(arguments, options_.stateDir, copies, peerUid)) {
         *fields += openvpn_->running() ? QStringLiteral(" reason=\"the earlier OpenVPN did not end\"")
                                        : QStringLiteral(" reason=\"OpenVPN could not be started\"");

@@ -42,17 +42,16 @@ int send(const QByteArray& record)
     return HelperReply::decode(reply)->result;
 }
 
-QString launchLine(const QString& config, int port, const QString& passwordFile = QString())
+QString launchLine(const QString& config, int port, const QString& passwordFile)
 {
-    QString line = QStringLiteral("/opt/vantrel/openvpn/openvpn --config \"%1\" --management 127.0.0.1 %2")
-                       .arg(QDir::toNativeSeparators(config))
-                       .arg(port);
-    if (!passwordFile.isEmpty())
-        line += QStringLiteral(" \"%1\"").arg(passwordFile);
-    return line + QStringLiteral(" --management-query-passwords");
+    return QStringLiteral("/opt/vantrel/openvpn/openvpn --config \"%1\" --management 127.0.0.1 %2 \"%3\" "
+                          "--management-query-passwords")
+        .arg(QDir::toNativeSeparators(config))
+        .arg(port)
+        .arg(passwordFile);
 }
 
-int start(const QString& config, int port = 41234, const QString& passwordFile = QString())
+int start(const QString& config, const QString& passwordFile, int port = 41234)
 {
     return send(HelperRequest::startProgram(launchLine(config, port, passwordFile), false));
 }
@@ -414,7 +413,7 @@ private slots:
         const QString password = file(QStringLiteral("management.pw"));
         QVERIFY(writeFile(password, "s3cret\n", QFile::ReadOwner | QFile::WriteOwner));
 
-        QCOMPARE(start(config_, 41234, password), 1);
+        QCOMPARE(start(config_, password), 1);
         QVERIFY(helper.waitForJournal(QStringLiteral("openvpn-output"), QStringLiteral("says hello")));
         const qint64 first = lastStartedPid(helper);
         QVERIFY(first > 0);
@@ -451,7 +450,7 @@ private slots:
         QCOMPARE(request.value(QStringLiteral("program")), QStringLiteral("/opt/vantrel/openvpn/openvpn"));
 
         // The next start ends the first OpenVPN before the second begins, and reaps it.
-        QCOMPARE(start(config_, 41235), 1);
+        QCOMPARE(start(config_, password, 41235), 1);
         const qint64 second = lastStartedPid(helper);
         QVERIFY(second > 0 && second != first);
         const QStringList events = helper.journal();
@@ -464,7 +463,7 @@ private slots:
         QVERIFY(processGone(first));
         QVERIFY(!QFileInfo::exists(configCopy));
         QVERIFY(!QFileInfo::exists(passwordCopy));
-        QTRY_COMPARE(argumentsOf(second).size(), 8); // no password file this time
+        QTRY_COMPARE(argumentsOf(second).size(), 9);
 
         // Ending the helper ends its OpenVPN and removes the socket.
         QVERIFY(helper.stop());
@@ -477,7 +476,7 @@ private slots:
     {
         HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
-        QCOMPARE(start(config_), 1);
+        QCOMPARE(start(config_, password_), 1);
         const qint64 pid = lastStartedPid(helper);
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
@@ -513,7 +512,7 @@ private slots:
                                QString::number(other->pw_gid), QStringLiteral("--socket"),
                                shared + QLatin1Char('/') + socket }));
         qputenv("VANTREL_HELPER_SOCKET", QFile::encodeName(shared + QLatin1Char('/') + socket));
-        QCOMPARE(start(config_, 41234, password_), 1);
+        QCOMPARE(start(config_, password_), 1);
         QVERIFY(helper.waitForJournal(QStringLiteral("openvpn-output"), QStringLiteral("says hello")));
         const qint64 pid = lastStartedPid(helper);
         QVERIFY(pid > 0);
@@ -555,7 +554,7 @@ private slots:
         HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), file(QStringLiteral("no-such-openvpn")) }));
         // The reply of command 0 is not looked at by the client, but it is honest.
-        QCOMPARE(start(config_), 0);
+        QCOMPARE(start(config_, password_), 0);
         QCOMPARE(helper.journal(QStringLiteral("openvpn-failed")).size(), 1);
         QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
     }
@@ -606,7 +605,7 @@ private slots:
 
         HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
-        const int result = passwordFile ? start(config_, 5000, path) : start(path, 5000, password);
+        const int result = passwordFile ? start(config_, path) : start(path, password);
         QCOMPARE(result, 0);
         const auto request = lastRequest(helper);
         QVERIFY2(request.value(QStringLiteral("reason")).contains(reason),
@@ -620,49 +619,47 @@ private slots:
 
     void commandLines_data()
     {
+        // %1: the configuration in quotes, %2: without, %3: the password file in quotes.
         QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("result");
-        QTest::newRow("as the client sends it") << QStringLiteral(
-            "C:/x y/openvpn --config %1 --management 127.0.0.1 1194 --management-query-passwords")
-                                                << 1;
-        QTest::newRow("unquoted config path")
-            << QStringLiteral("openvpn --config %2 --management 127.0.0.1 1194 --management-query-passwords")
-            << 1;
-        QTest::newRow("no --config") << QStringLiteral(
-            "openvpn %1 --management 127.0.0.1 1194 --management-query-passwords")
-                                     << 0;
-        QTest::newRow("other host") << QStringLiteral(
-            "openvpn --config %1 --management 0.0.0.0 1194 --management-query-passwords")
-                                    << 0;
-        QTest::newRow("port 0") << QStringLiteral(
-            "openvpn --config %1 --management 127.0.0.1 0 --management-query-passwords")
-                                << 0;
-        QTest::newRow("port 65536") << QStringLiteral(
-            "openvpn --config %1 --management 127.0.0.1 65536 --management-query-passwords")
-                                    << 0;
+        QTest::addColumn<QString>("reason"); // empty: started
+        const QString tail = QStringLiteral(" --management-query-passwords");
+        auto row = [&](const char* name, const char* line, const char* reason) {
+            QTest::newRow(name) << QLatin1String(line) + tail << QString::fromLatin1(reason);
+        };
+        row("as the client sends it", "C:/x y/openvpn --config %1 --management 127.0.0.1 1194 %3", "");
+        row("unquoted config path", "openvpn --config %2 --management 127.0.0.1 1194 %3", "");
+        row("lowest port", "openvpn --config %1 --management 127.0.0.1 1024 %3", "");
+        row("highest port", "openvpn --config %1 --management 127.0.0.1 65535 %3", "");
+        row("no password file", "openvpn --config %1 --management 127.0.0.1 1194",
+            "no management password file");
+        row("port below 1024", "openvpn --config %1 --management 127.0.0.1 1023 %3",
+            "management port below 1024");
+        row("port 0", "openvpn --config %1 --management 127.0.0.1 0 %3", "management port below 1024");
+        row("port 65536", "openvpn --config %1 --management 127.0.0.1 65536 %3", "unusable management port");
+        row("no --config", "openvpn %1 --management 127.0.0.1 1194 %3", "unusable command line");
+        row("other host", "openvpn --config %1 --management 0.0.0.0 1194 %3", "unusable command line");
+        row("option instead of password file", "openvpn --config %1 --management 127.0.0.1 1194 --daemon",
+            "paths must be absolute");
+        row("relative config path", "openvpn --config \"good.ovpn\" --management 127.0.0.1 1194 %3",
+            "paths must be absolute");
+        row("open quote", "openvpn --config \"%2 --management 127.0.0.1 1194 %3", "unusable command line");
         QTest::newRow("extra option") << QStringLiteral(
-            "openvpn --config %1 --management 127.0.0.1 1194 --management-query-passwords --up /tmp/x")
-                                      << 0;
-        QTest::newRow("option instead of password file") << QStringLiteral(
-            "openvpn --config %1 --management 127.0.0.1 1194 --daemon --management-query-passwords")
-                                                         << 0;
-        QTest::newRow("relative config path") << QStringLiteral(
-            "openvpn --config \"good.ovpn\" --management 127.0.0.1 1194 --management-query-passwords")
-                                              << 0;
-        QTest::newRow("open quote") << QStringLiteral(
-            "openvpn --config \"%2 --management 127.0.0.1 1194 --management-query-passwords")
-                                    << 0;
+            "openvpn --config %1 --management 127.0.0.1 1194 %3 --management-query-passwords --up /tmp/x")
+                                      << QStringLiteral("unusable command line");
     }
     void commandLines()
     {
         QFETCH(QString, line);
-        QFETCH(int, result);
+        QFETCH(QString, reason);
         HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
         line.replace(QLatin1String("%1"), QStringLiteral("\"%1\"").arg(config_));
         line.replace(QLatin1String("%2"), config_);
+        line.replace(QLatin1String("%3"), QStringLiteral("\"%1\"").arg(password_));
+        const int result = reason.isEmpty() ? 1 : 0;
         QCOMPARE(send(HelperRequest::startProgram(line, false)), result);
         QCOMPARE(helper.journal(QStringLiteral("openvpn-started")).size(), result);
+        QCOMPARE(lastRequest(helper).value(QStringLiteral("reason")), reason);
     }
 
     void configPolicy_data()
@@ -747,7 +744,7 @@ private slots:
         HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
         const bool accepted = refusal.isEmpty();
-        QCOMPARE(start(path), accepted ? 1 : 0);
+        QCOMPARE(start(path, password_), accepted ? 1 : 0);
         const auto request = lastRequest(helper);
         QCOMPARE(request.contains(QStringLiteral("reason")), !accepted);
         QCOMPARE(helper.journal(QStringLiteral("openvpn-started")).size(), accepted ? 1 : 0);
