@@ -14,8 +14,10 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -573,8 +575,13 @@ private slots:
                 << QStringLiteral("nobody") << password << QStringLiteral("not owned");
             row("group-readable") << QStringLiteral("0640") << password << QStringLiteral("group or others");
             row("world-readable") << QStringLiteral("0604") << password << QStringLiteral("group or others");
-            row("symbolic link") << QStringLiteral("link") << password << QStringLiteral("cannot open");
+            // The link itself is found, and it is not a regular file: it is never followed.
+            row("symbolic link") << QStringLiteral("link") << password << QStringLiteral("not a regular file");
+            row("link in the path") << QStringLiteral("linked folder") << password
+                                    << QStringLiteral("cannot open");
             row("folder") << QStringLiteral("folder") << password << QStringLiteral("not a regular file");
+            row("fifo") << QStringLiteral("fifo") << password << QStringLiteral("not a regular file");
+            row("device") << QStringLiteral("device") << password << QStringLiteral("not a regular file");
             row("missing") << QStringLiteral("missing") << password << QStringLiteral("cannot open");
         }
     }
@@ -583,29 +590,43 @@ private slots:
         QFETCH(QString, setup);
         QFETCH(bool, passwordFile);
         QFETCH(QString, reason);
-        const QString path = file(
-            QStringLiteral("wrong-")
-            + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString name
+            = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QString path = file(QStringLiteral("wrong-") + name);
         QFile::remove(path);
         QDir(path).removeRecursively();
+        const QByteArray content = passwordFile ? QByteArray("pw\n") : goodConfig;
+        const QByteArray native = QFile::encodeName(path);
         if (setup == QLatin1String("link")) {
-            QVERIFY(QFile::link(passwordFile ? file(QStringLiteral("management.pw")) : config_, path));
+            QVERIFY(QFile::link(passwordFile ? password_ : config_, path));
+        } else if (setup == QLatin1String("linked folder")) {
+            // The file itself is fine; a folder on its way is a link.
+            const QString real = file(QStringLiteral("real-") + name);
+            QVERIFY(QDir().mkpath(real));
+            QVERIFY(writeFile(real + QStringLiteral("/file"), content, QFile::ReadOwner | QFile::WriteOwner));
+            QVERIFY(QFile::link(real, path));
+            path += QStringLiteral("/file");
         } else if (setup == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(path));
+        } else if (setup == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (setup == QLatin1String("device")) {
+            QCOMPARE(::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)), 0); // like /dev/null
         } else if (setup != QLatin1String("missing")) {
-            QVERIFY(writeFile(path, passwordFile ? QByteArray("pw\n") : goodConfig,
-                              QFile::ReadOwner | QFile::WriteOwner));
+            QVERIFY(writeFile(path, content, QFile::ReadOwner | QFile::WriteOwner));
             if (setup == QLatin1String("nobody"))
-                QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody(), nobody()), 0);
+                QCOMPARE(::chown(native.constData(), nobody(), nobody()), 0);
             else
-                QCOMPARE(::chmod(QFile::encodeName(path).constData(), setup.toUInt(nullptr, 8)), 0);
+                QCOMPARE(::chmod(native.constData(), setup.toUInt(nullptr, 8)), 0);
         }
-        const QString password = file(QStringLiteral("management.pw"));
-        QVERIFY(writeFile(password, "s3cret\n", QFile::ReadOwner | QFile::WriteOwner));
+        // Whatever the helper opens for reading shows here; a handle that opens nothing does not.
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const bool watched = ::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0;
 
         HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
-        const int result = passwordFile ? start(config_, path) : start(path, password);
+        const int result = passwordFile ? start(config_, path) : start(path, password_);
         QCOMPARE(result, 0);
         const auto request = lastRequest(helper);
         QVERIFY2(request.value(QStringLiteral("reason")).contains(reason),
@@ -615,6 +636,14 @@ private slots:
                 .startsWith(passwordFile ? QStringLiteral("password file: ") : QStringLiteral("config: ")));
         QVERIFY(helper.journal(QStringLiteral("openvpn-started")).isEmpty());
         QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
+        if (setup == QLatin1String("fifo") || setup == QLatin1String("device")) {
+            QVERIFY(watched);
+            char events[4096];
+            QCOMPARE(::read(watch, events, sizeof(events)), ssize_t(-1)); // no event: never opened
+        }
+        ::close(watch);
+        // And it goes on serving.
+        QCOMPARE(send(HelperRequest::bare(HelperRequest::DisableFirewall)), 1);
     }
 
     void commandLines_data()
