@@ -37,6 +37,17 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The private copies OpenVPN reads: <kind>-<run>.<suffix> in the state folder.
+QString copyName(const QString& kind, const QString& run, const QString& suffix)
+{
+    return QStringLiteral("%1-%2.%3").arg(kind, run, suffix);
+}
+
+QString copyPattern(const QString& kind, const QString& suffix)
+{
+    return copyName(kind, QStringLiteral("*"), suffix);
+}
+
 QString flag(bool value)
 {
     return value ? QStringLiteral("1") : QStringLiteral("0");
@@ -96,6 +107,23 @@ bool HelperServer::prepareFolder(const QString& path, mode_t mode, QString* why)
     return true;
 }
 
+// An earlier run that ended abruptly (killed, a crash, power loss with a persistent folder) may have
+// left copies of a configuration with its key and of a management password behind.
+void HelperServer::removeLeftovers()
+{
+    const QDir folder(options_.stateDir);
+    const QStringList names
+        = folder.entryList({ copyPattern(QStringLiteral("config"), QStringLiteral("ovpn")),
+                             copyPattern(QStringLiteral("management"), QStringLiteral("pw")) },
+                           QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        if (QFile::remove(path))
+            journal_->write(QStringLiteral("leftover-removed"),
+                            QStringLiteral("file=%1").arg(Journal::quoted(path)));
+    }
+}
+
 bool HelperServer::listen(QString* why)
 {
     // The socket's folder first: the private folder lives inside it by default.
@@ -103,6 +131,7 @@ bool HelperServer::listen(QString* why)
         return false;
     if (!prepareFolder(options_.stateDir, 0700, why))
         return false;
+    removeLeftovers();
     const QByteArray path = QFile::encodeName(options_.socketPath);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
@@ -316,8 +345,9 @@ quint8 HelperServer::startOpenVPN(const QString& commandLine, uid_t peerUid, QSt
     // The copies are what OpenVPN reads: the client cannot change them after the checks.
     const QString run = QString::number(++runs_);
     QByteArray content;
-    const QString config = privateCopy(launch->configPath, peerUid, maxConfigBytes,
-                                       QStringLiteral("config-%1.ovpn").arg(run), &content, &why);
+    const QString config
+        = privateCopy(launch->configPath, peerUid, maxConfigBytes,
+                      copyName(QStringLiteral("config"), run, QStringLiteral("ovpn")), &content, &why);
     if (config.isEmpty()) {
         *fields += QStringLiteral(" reason=%1").arg(Journal::quoted(QStringLiteral("config: ") + why));
         return 0;
@@ -326,8 +356,9 @@ quint8 HelperServer::startOpenVPN(const QString& commandLine, uid_t peerUid, QSt
     QStringList copies { config };
     QString password;
     if (why.isEmpty()) {
-        password = privateCopy(launch->passwordFile, peerUid, maxPasswordFileBytes,
-                               QStringLiteral("management-%1.pw").arg(run), &content, &why);
+        password
+            = privateCopy(launch->passwordFile, peerUid, maxPasswordFileBytes,
+                          copyName(QStringLiteral("management"), run, QStringLiteral("pw")), &content, &why);
         if (!why.isEmpty())
             why.prepend(QStringLiteral("password file: "));
         copies << password;

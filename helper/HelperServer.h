@@ -43,6 +43,7 @@ private:
     QString privateCopy(const QString& path, uid_t peerUid, qint64 maxBytes, const QString& name,
                         QByteArray* content, QString* why);
     bool prepareFolder(const QString& path, mode_t mode, QString* why) const;
+    void removeLeftovers();
 
     HelperOptions options_;
     Journal* journal_;

@@ -487,6 +487,34 @@ private slots:
         QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
     }
 
+    // A helper that was killed leaves its copies (the configuration with its key, the management
+    // password); the next one removes them when it starts, and only them.
+    void removesLeftoversOfAnEarlierRun()
+    {
+        HelperProcess killed;
+        QVERIFY(killed.start({ QStringLiteral("--openvpn"), openvpn_ }));
+        QCOMPARE(start(config_, password_), 1);
+        QVERIFY(killed.waitForJournal(QStringLiteral("openvpn-output"), QStringLiteral("says hello")));
+        const qint64 openvpn = lastStartedPid(killed);
+        QCOMPARE(::kill(pid_t(killed.pid()), SIGKILL), 0);
+        QTRY_VERIFY(processGone(openvpn)); // ended with its helper
+        const QDir state(killed.stateDir());
+        const QStringList leftovers = state.entryList(QDir::Files);
+        QCOMPARE(leftovers.size(), 2);
+        QVERIFY(writeFile(state.filePath(QStringLiteral("notes.txt")), "not the helper's\n",
+                          QFile::ReadOwner | QFile::WriteOwner));
+
+        HelperProcess next;
+        QVERIFY(next.start(
+            { QStringLiteral("--openvpn"), openvpn_, QStringLiteral("--state-dir"), state.path() }));
+        QStringList removed;
+        for (const QString& line : next.journal(QStringLiteral("leftover-removed")))
+            removed << QFileInfo(HelperProcess::fields(line).value(QStringLiteral("file"))).fileName();
+        removed.sort();
+        QCOMPARE(removed, leftovers);
+        QCOMPARE(state.entryList(QDir::Files), QStringList { QStringLiteral("notes.txt") });
+    }
+
     // Command 6 ends the OpenVPN started for the same user, and is answered once it has gone.
     void command6_data()
     {
@@ -576,7 +604,8 @@ private slots:
             row("group-readable") << QStringLiteral("0640") << password << QStringLiteral("group or others");
             row("world-readable") << QStringLiteral("0604") << password << QStringLiteral("group or others");
             // The link itself is found, and it is not a regular file: it is never followed.
-            row("symbolic link") << QStringLiteral("link") << password << QStringLiteral("not a regular file");
+            row("symbolic link") << QStringLiteral("link") << password
+                                 << QStringLiteral("not a regular file");
             row("link in the path") << QStringLiteral("linked folder") << password
                                     << QStringLiteral("cannot open");
             row("folder") << QStringLiteral("folder") << password << QStringLiteral("not a regular file");
