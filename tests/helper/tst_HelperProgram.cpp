@@ -13,10 +13,12 @@
 #include <cstring>
 
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -79,12 +81,39 @@ bool processGone(qint64 pid)
     return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
+// Connects to the helper's socket, hands the connection to a child process and ends at once; the
+// child sends the record only once this process has gone. The helper then serves a connection whose
+// client process (the one SO_PEERCRED names) no longer exists.
+int sendFromOrphan(const QByteArray& record)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = qgetenv("VANTREL_HELPER_SOCKET");
+    std::memcpy(address.sun_path, path.constData(), qMin<size_t>(path.size(), sizeof(address.sun_path) - 1));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+        return 5;
+    const pid_t parent = ::getpid();
+    if (::fork() != 0)
+        ::_exit(0);
+    ::alarm(30); // never outlives a test that went wrong
+    const int parentFd = int(::syscall(SYS_pidfd_open, parent, 0));
+    if (parentFd >= 0) {
+        pollfd p { parentFd, POLLIN, 0 };
+        while (::poll(&p, 1, -1) < 0 && errno == EINTR) { }
+    }
+    char reply[5];
+    const bool sent = ::send(fd, record.constData(), record.size(), MSG_NOSIGNAL) == record.size();
+    ::_exit(sent && ::recv(fd, reply, sizeof(reply), MSG_WAITALL) == 5 ? 0 : 1);
+}
+
 // This program also acts as a separate client process ("peer"), so a test can have the helper serve
 // another process, of another user, or one that dies:
-//   tst_HelperProgram --peer FOLDER SOCKET UID GID HOLD COMMAND [CONFIG PORT PASSWORDFILE]
-// It enters FOLDER, drops to UID/GID (when not root's), sends one request to SOCKET (relative to
-// FOLDER, so no folder above it needs to be open to that user), prints "reply <result byte>" and,
-// with HOLD 1, stays until its standard input closes or it is killed.
+//   tst_HelperProgram --peer FOLDER SOCKET UID GID MODE COMMAND [CONFIG PORT PASSWORDFILE]
+// It enters FOLDER, drops to UID/GID (when not root's) and sends one request to SOCKET (relative to
+// FOLDER, so no folder above it needs to be open to that user). MODE "exit": prints "reply <result
+// byte>" and ends; "hold": the same, then stays until its standard input closes or it is killed;
+// "orphan": see sendFromOrphan.
 int runPeer(const QStringList& a)
 {
     if (a.size() != 8 && a.size() != 11)
@@ -96,13 +125,16 @@ int runPeer(const QStringList& a)
     if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
         return 4;
     qputenv("VANTREL_HELPER_SOCKET", QFile::encodeName(a.at(3)));
+    const QString mode = a.at(6);
     const auto command = static_cast<HelperRequest::Command>(a.at(7).toUInt());
     const QByteArray record = command == HelperRequest::StartProgram
         ? HelperRequest::startProgram(launchLine(a.at(8), a.at(9).toInt(), a.at(10)), false)
         : HelperRequest::bare(command);
+    if (mode == QLatin1String("orphan"))
+        return sendFromOrphan(record);
     std::printf("reply %d\n", send(record));
     std::fflush(stdout);
-    if (a.at(6) == QLatin1String("1")) {
+    if (mode == QLatin1String("hold")) {
         char byte;
         while (::read(STDIN_FILENO, &byte, 1) > 0) { }
     }
@@ -513,6 +545,62 @@ private slots:
         removed.sort();
         QCOMPARE(removed, leftovers);
         QCOMPARE(state.entryList(QDir::Files), QStringList { QStringLiteral("notes.txt") });
+    }
+
+    // The client process that had OpenVPN started dies without a word (kill -9): the helper ends
+    // that OpenVPN and removes its copies.
+    void peerDeathEndsItsOpenVPN()
+    {
+        HelperProcess helper;
+        QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
+        QProcess peer;
+        QCOMPARE(peerReply(peer,
+                           { helper.folder(), helper.socketPath(), QStringLiteral("0"), QStringLiteral("0"),
+                             QStringLiteral("hold"), QStringLiteral("0"), config_, QStringLiteral("41234"),
+                             password_ }),
+                 1);
+        QVERIFY(helper.waitForJournal(QStringLiteral("openvpn-output"), QStringLiteral("says hello")));
+        const qint64 openvpn = lastStartedPid(helper);
+        QVERIFY(openvpn > 0);
+        QCOMPARE(QDir(helper.stateDir()).entryList(QDir::Files).size(), 2);
+        const qint64 peerPid = peer.processId();
+        peer.kill();
+        QVERIFY(peer.waitForFinished(10000));
+
+        QVERIFY(helper.waitForJournal(QStringLiteral("peer-gone"),
+                                      QStringLiteral("pid=%1 openvpn=%2").arg(peerPid).arg(openvpn), 10000));
+        QVERIFY(
+            helper.waitForJournal(QStringLiteral("openvpn-exited"), QStringLiteral("pid=%1 ").arg(openvpn)));
+        QTRY_VERIFY(processGone(openvpn));
+        QTRY_VERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
+        // The helper itself goes on serving.
+        QCOMPARE(send(HelperRequest::bare(HelperRequest::Command6)), 1);
+        QCOMPARE(lastRequest(helper).value(QStringLiteral("openvpn")), QStringLiteral("none"));
+    }
+
+    // A client process that is gone by the time its launch is handled gets no OpenVPN.
+    void peerGoneBeforeItsLaunch()
+    {
+        HelperProcess helper;
+        QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
+        QProcess peer;
+        peer.start(QCoreApplication::applicationFilePath(),
+                   { QStringLiteral("--peer"), helper.folder(), helper.socketPath(), QStringLiteral("0"),
+                     QStringLiteral("0"), QStringLiteral("orphan"), QStringLiteral("0"), config_,
+                     QStringLiteral("41234"), password_ });
+        QVERIFY(peer.waitForStarted(10000));
+        const qint64 peerPid = peer.processId();
+        QVERIFY(peer.waitForFinished(10000));
+        QCOMPARE(peer.exitCode(), 0);
+        QVERIFY(helper.waitForJournal(QStringLiteral("request"), QStringLiteral("command=0"), 10000));
+        const auto request = lastRequest(helper);
+        QCOMPARE(request.value(QStringLiteral("result")), QStringLiteral("0"));
+        QCOMPARE(request.value(QStringLiteral("reason")), QStringLiteral("the client process has gone"));
+        const QStringList gone = helper.journal(QStringLiteral("peer-gone"));
+        QCOMPARE(gone.size(), 1);
+        QCOMPARE(HelperProcess::fields(gone.first()).value(QStringLiteral("pid")), QString::number(peerPid));
+        QVERIFY(helper.journal(QStringLiteral("openvpn-started")).isEmpty());
+        QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
     }
 
     // Command 6 ends the OpenVPN started for the same user, and is answered once it has gone.
