@@ -821,7 +821,8 @@ private slots:
                                                     << QString();
         QTest::newRow("script-security 0") << QByteArray("script-security 0\n") << QString();
 
-        const QList<QPair<const char*, const char*>> refused = {
+        // The configurations as byte arrays: one of them holds a NUL byte.
+        const QList<QPair<const char*, QByteArray>> refused = {
             { "up", "up /tmp/evil.sh\n" },
             { "down", "down /tmp/evil.sh\n" },
             { "route-up", "route-up /tmp/evil.sh\n" },
@@ -866,7 +867,7 @@ private slots:
             { "unclosed inline block", "<ca>\nAAA\n" },
             { "text after a tag", "<ca> x\nA\n</ca>\n" },
             { "unclosed quote", "remote \"1.2.3.4\n" },
-            { "NUL byte", QByteArray("remote 1.2.3.4\n\0up /x\n", 22).constData() },
+            { "NUL byte", QByteArray("remote 1.2.3.4\n\0up /x\n", 22) },
             { "long line hides a directive",
               "#aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
               "aaaaaaaaaaaaaaaaaaa"
@@ -874,12 +875,9 @@ private slots:
               "aaaaaaaaaaaaaaaaaaa"
               "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaup /tmp/evil.sh\n" },
         };
-        for (const auto& entry : refused) {
-            QByteArray config = QByteArray("client\ndev null\n") + entry.second;
-            if (qstrcmp(entry.first, "NUL byte") == 0)
-                config = QByteArray("client\n") + QByteArray("remote 1.2.3.4\n\0up /x\n", 22);
-            QTest::newRow(entry.first) << config << QStringLiteral("refused");
-        }
+        for (const auto& entry : refused)
+            QTest::newRow(entry.first)
+                << QByteArray("client\ndev null\n") + entry.second << QStringLiteral("refused");
     }
     void configPolicy()
     {
