@@ -808,89 +808,43 @@ private slots:
         QCOMPARE(lastRequest(helper).value(QStringLiteral("reason")), reason);
     }
 
+    // Through the program: what passes starts OpenVPN, what does not is journalled with the directive
+    // and its line (the policy itself is tested in tst_ConfigPolicy).
     void configPolicy_data()
     {
         QTest::addColumn<QByteArray>("config");
-        QTest::addColumn<QString>("refusal"); // empty: accepted
+        QTest::addColumn<QString>("reason"); // empty: accepted
 
         QTest::newRow("plain client with inline blocks") << goodConfig << QString();
-        QTest::newRow("inline marker and keywords") << QByteArray(
-            "ca [inline]\ndh none\nhttp-proxy proxy.example 8080 auto\nsetenv opt block-outside-dns\n"
-            "<connection>\nremote 127.0.0.1 443 "
-            "tcp\n</connection>\n<tls-auth>\nK\n</tls-auth>\nkey-direction 1\n")
-                                                    << QString();
-        QTest::newRow("script-security 0") << QByteArray("script-security 0\n") << QString();
-
         // The configurations as byte arrays: one of them holds a NUL byte.
-        const QList<QPair<const char*, QByteArray>> refused = {
-            { "up", "up /tmp/evil.sh\n" },
-            { "down", "down /tmp/evil.sh\n" },
-            { "route-up", "route-up /tmp/evil.sh\n" },
-            { "tls-verify", "tls-verify /tmp/evil.sh\n" },
-            { "auth-user-pass-verify", "auth-user-pass-verify /tmp/evil.sh via-env\n" },
-            { "client-connect", "client-connect /tmp/evil.sh\n" },
-            { "learn-address", "learn-address /tmp/evil.sh\n" },
-            { "ipchange", "ipchange /tmp/evil.sh\n" },
-            { "client-crresponse", "client-crresponse /tmp/evil.sh\n" },
-            { "plugin", "plugin /tmp/evil.so\n" },
-            { "script-security 2", "script-security 2\n" },
-            { "script-security 3", "script-security 3 system\n" },
-            { "log", "log /etc/passwd\n" },
-            { "log-append", "log-append /etc/passwd\n" },
-            { "status", "status /etc/passwd\n" },
-            { "writepid", "writepid /etc/passwd\n" },
-            { "cd", "cd /tmp\n" },
-            { "chroot", "chroot /tmp\n" },
-            { "config", "config /tmp/other.ovpn\n" },
-            { "daemon", "daemon\n" },
-            { "management", "management 0.0.0.0 7505\n" },
-            { "management-hold", "management-hold\n" },
-            { "engine", "engine dynamic\n" },
-            { "iproute", "iproute /tmp/evil.sh\n" },
-            { "double dash", "--up /tmp/evil.sh\n" },
-            { "quoted name", "\"up\" /tmp/evil.sh\n" },
-            { "quoted name glued to argument", "\"up\"/tmp/evil.sh\n" },
-            { "escaped name", "\\up /tmp/evil.sh\n" },
-            { "upper case", "UP /tmp/evil.sh\n" },
-            { "indented", "   \tup /tmp/evil.sh\n" },
-            { "setenv opt", "setenv opt up /tmp/evil.sh\n" },
-            { "setenv of a loader variable", "setenv LD_PRELOAD /tmp/evil.so\n" },
-            { "setenv of the program path", "setenv PATH /tmp\n" },
-            { "port-share", "port-share 127.0.0.1 443 /etc\n" },
-            { "inside a connection block", "<connection>\nremote 1.2.3.4\nup /tmp/evil.sh\n</connection>\n" },
-            { "after an inline block", "<ca>\nA\n</ca>\nup /tmp/evil.sh\n" },
-            { "ca from a file", "ca /root/ca.pem\n" },
-            { "key from a file", "key /etc/ssl/private/server.key\n" },
-            { "auth-user-pass from a file", "auth-user-pass /root/secret\n" },
-            { "proxy credentials from a file", "http-proxy proxy.example 8080 /root/secret\n" },
-            { "inline up", "<up>\n#!/bin/sh\n</up>\n" },
-            { "unclosed inline block", "<ca>\nAAA\n" },
-            { "text after a tag", "<ca> x\nA\n</ca>\n" },
-            { "unclosed quote", "remote \"1.2.3.4\n" },
-            { "NUL byte", QByteArray("remote 1.2.3.4\n\0up /x\n", 22) },
+        const QList<QPair<const char*, QPair<QByteArray, const char*>>> refused = {
+            { "show-pkcs11-ids",
+              { "show-pkcs11-ids /home/u/lib.so\n", "'show-pkcs11-ids' is not allowed (line 3)" } },
+            { "memstats", { "memstats /etc/shadow\n", "'memstats' is not allowed (line 3)" } },
+            { "inside a connection block",
+              { "<connection>\nremote 1.2.3.4\nup /tmp/evil.sh\n</connection>\n",
+                "'up' is not allowed (line 5)" } },
+            { "ca from a file", { "ca /root/ca.pem\n", "'ca' does not accept '/root/ca.pem'" } },
+            { "NUL byte", { QByteArray("remote 1.2.3.4\n\0up /x\n", 22), "NUL byte" } },
             { "long line hides a directive",
-              "#aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-              "aaaaaaaaaaaaaaaaaaa"
-              "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-              "aaaaaaaaaaaaaaaaaaa"
-              "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaup /tmp/evil.sh\n" },
+              { "#" + QByteArray(250, 'a') + "up /tmp/evil.sh\n", "line too long (line 3)" } },
         };
         for (const auto& entry : refused)
-            QTest::newRow(entry.first)
-                << QByteArray("client\ndev null\n") + entry.second << QStringLiteral("refused");
+            QTest::newRow(entry.first) << QByteArray("client\ndev null\n") + entry.second.first
+                                       << QString::fromUtf8(entry.second.second);
     }
     void configPolicy()
     {
         QFETCH(QByteArray, config);
-        QFETCH(QString, refusal);
+        QFETCH(QString, reason);
         const QString path = file(QStringLiteral("policy.ovpn"));
         QVERIFY(writeFile(path, config, QFile::ReadOwner | QFile::WriteOwner));
         HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
-        const bool accepted = refusal.isEmpty();
+        const bool accepted = reason.isEmpty();
         QCOMPARE(start(path, password_), accepted ? 1 : 0);
-        const auto request = lastRequest(helper);
-        QCOMPARE(request.contains(QStringLiteral("reason")), !accepted);
+        const QString journalled = lastRequest(helper).value(QStringLiteral("reason"));
+        QVERIFY2(accepted ? journalled.isEmpty() : journalled.contains(reason), qPrintable(journalled));
         QCOMPARE(helper.journal(QStringLiteral("openvpn-started")).size(), accepted ? 1 : 0);
         // A refused configuration leaves no copy behind.
         if (!accepted)
