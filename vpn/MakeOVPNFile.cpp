@@ -32,12 +32,13 @@ MakeOVPNFile::~MakeOVPNFile()
     removeFile();
 }
 
+// Only the Windows settings a service template carries and that are harmless no-ops here: the
+// helper refuses a configuration that names anything else (a folder of system programs, a run
+// mode), and OpenVPN reads no more than 16 words of a line.
 QByteArray MakeOVPNFile::ignoreUnknownOptionLine()
 {
     return QByteArrayLiteral("ignore-unknown-option block-outside-dns register-dns ip-win32 tap-sleep "
-                             "dhcp-renew dhcp-release dhcp-pre-release win-sys service show-net-up "
-                             "allow-nonadmin windows-driver pause-exit show-adapters show-valid-subnets "
-                             "ncp-disable")
+                             "dhcp-renew dhcp-release show-net-up windows-driver")
         + kLineEnd;
 }
 

@@ -232,9 +232,8 @@ void tst_MakeOVPNFile::openVpnSkipsWindowsDirectives()
 {
     MakeOVPNFile writer;
     QByteArray templ = "client\ndev null\nifconfig-noexec\nroute-noexec\n";
-    for (const char* directive :
-         { "block-outside-dns", "register-dns", "ip-win32 dynamic", "tap-sleep 1", "dhcp-renew",
-           "dhcp-release", "dhcp-pre-release", "win-sys env", "show-net-up", "windows-driver wintun" })
+    for (const char* directive : { "block-outside-dns", "register-dns", "ip-win32 dynamic", "tap-sleep 1",
+                                   "dhcp-renew", "dhcp-release", "show-net-up", "windows-driver wintun" })
         templ += QByteArray(directive) + '\n';
     ConfigServer c = record(QStringLiteral("udp"), templ);
     c.host = QStringLiteral("127.0.0.1");
