@@ -60,6 +60,7 @@ private:
     QList<ProcessEntry> openVpnProcesses() const;
     QList<ProcessEntry> stunnelProcesses() const;
     QStringList filesHoldingTheKey() const;
+    QStringList sessionFolders() const;
     void verifyNothingLeft();
     void connectAgainAndExit(const QString& protocol);
 
@@ -171,6 +172,15 @@ QList<ProcessEntry> TestProgramEnd::stunnelProcesses() const
 
 // Every file of this test's temporary root (the client's runtime and temporary folders, the
 // helper's private copies) that holds the private key in the clear; the service's own PKI aside.
+QStringList TestProgramEnd::sessionFolders() const
+{
+    const QDir folder(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/vantrel"));
+    QStringList paths;
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        paths << folder.filePath(name);
+    return paths;
+}
+
 QStringList TestProgramEnd::filesHoldingTheKey() const
 {
     QStringList found;
@@ -199,9 +209,13 @@ void TestProgramEnd::verifyNothingLeft()
 void TestProgramEnd::connectAgainAndExit(const QString& protocol)
 {
     writeSettings(protocol);
+    const QStringList sessionsBefore = sessionFolders();
     const int mark = journal().size();
     QProcess* client = startClient();
     QVERIFY2(journalHasSince(mark, kCompleted, kConnectMs), qPrintable(journal().mid(mark)));
+    // What the ended program left in its session folder is gone with the new start.
+    for (const QString& folder : sessionsBefore)
+        QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
     QVERIFY(journal().mid(mark).count(QStringLiteral("AUTH_FAILED")) == 0);
     QCOMPARE(::kill(pid_t(client->processId()), SIGTERM), 0);
     QVERIFY(client->waitForFinished(kGoneMs));
