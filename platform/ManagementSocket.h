@@ -42,7 +42,8 @@ public:
                                const Interrupter* interrupter = nullptr);
 
     // Reads one line up to LF; the LF is dropped, a CR before it stays. At most maxLength bytes are
-    // kept; the rest of a longer line is read and dropped.
+    // kept; the rest of a longer line is read and dropped. What came of a line before a time-out or
+    // an interruption is dropped with it.
     ReadResult readLine(QByteArray* line, int maxLength,
                         const QDeadlineTimer& deadline = QDeadlineTimer(QDeadlineTimer::Forever),
                         const Interrupter* interrupter = nullptr);

@@ -16,9 +16,11 @@
 class QTemporaryFile;
 
 // Runs one OpenVPN connection on its own thread: has the helper start OpenVPN with the management
-// interface on a free loopback port, drives that interface and reports by (queued) signals. It also
-// carries the helper's firewall and time-zone requests, which the connect screen sends from the GUI
-// thread.
+// interface on a free loopback port, drives that interface and reports by (queued) signals. The
+// configuration and management password files are removed once the helper has answered; every run
+// that reached the helper ends by asking it to end that OpenVPN (command 6), before disconnected().
+// It also carries the helper's firewall and time-zone requests, which the connect screen sends from
+// the GUI thread.
 class OpenVPNConnectorQt : public QThread
 {
     Q_OBJECT

@@ -112,6 +112,12 @@ private slots:
     void secondInstanceWakesTheFirst();
     void unsafeFolderSkipsTheCheck_data();
     void unsafeFolderSkipsTheCheck();
+    void programLogsTheSkippedCheck();
+
+private:
+    // An environment in which Qt gives no runtime folder and our fallback is planted by another
+    // user (root only) or open to others.
+    static bool plantUnsafeFolder(const QString& temp, bool anotherUser, QProcessEnvironment* environment);
 };
 
 void tst_SingleApplication::secondInstanceWakesTheFirst()
@@ -147,26 +153,10 @@ void tst_SingleApplication::unsafeFolderSkipsTheCheck()
         QSKIP("needs root to plant another user's folder");
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    // No runtime folder from Qt (XDG_RUNTIME_DIR and Qt's own fallback are files), and our fallback
-    // in the temporary folder planted beforehand.
-    const QString notAFolder = temp.path() + QStringLiteral("/not-a-folder");
-    const passwd* user = ::getpwuid(::geteuid());
-    QVERIFY(user);
-    for (const QString& path :
-         { notAFolder, temp.path() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name) }) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    QProcessEnvironment environment;
+    QVERIFY(plantUnsafeFolder(temp.path(), anotherUser, &environment));
     const QString planted = QFileInfo(temp.path()).canonicalFilePath() + QStringLiteral("/vantrel-")
         + QString::number(::geteuid());
-    QVERIFY(QDir().mkdir(planted));
-    const QByteArray native = QFile::encodeName(planted);
-    QCOMPARE(::chmod(native.constData(), anotherUser ? 0700 : 0777), 0);
-    if (anotherUser)
-        QCOMPARE(::chown(native.constData(), kNobody, kNobody), 0);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), notAFolder);
-    environment.insert(QStringLiteral("TMPDIR"), temp.path());
 
     Instance first(environment);
     QCOMPARE(first.value("running"), QByteArray("0"));
@@ -180,6 +170,58 @@ void tst_SingleApplication::unsafeFolderSkipsTheCheck()
     QVERIFY2(said.contains("the instance check was skipped, this start runs on its own"), said.constData());
     // Nothing was put into the planted folder.
     QCOMPARE(entries(planted), QStringList());
+}
+
+bool tst_SingleApplication::plantUnsafeFolder(const QString& temp, bool anotherUser,
+                                              QProcessEnvironment* environment)
+{
+    // No runtime folder from Qt: XDG_RUNTIME_DIR and Qt's own fallback are files.
+    const QString notAFolder = temp + QStringLiteral("/not-a-folder");
+    const passwd* user = ::getpwuid(::geteuid());
+    if (!user)
+        return false;
+    for (const QString& path :
+         { notAFolder, temp + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name) }) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    const QString planted
+        = QFileInfo(temp).canonicalFilePath() + QStringLiteral("/vantrel-") + QString::number(::geteuid());
+    const QByteArray native = QFile::encodeName(planted);
+    if (!QDir().mkdir(planted) || ::chmod(native.constData(), anotherUser ? 0700 : 0777) != 0)
+        return false;
+    if (anotherUser && ::chown(native.constData(), kNobody, kNobody) != 0)
+        return false;
+    *environment = QProcessEnvironment::systemEnvironment();
+    environment->insert(QStringLiteral("XDG_RUNTIME_DIR"), notAFolder);
+    environment->insert(QStringLiteral("TMPDIR"), temp);
+    return true;
+}
+
+// The program itself: the skipped check is in its diagnostic log, and it runs.
+void tst_SingleApplication::programLogsTheSkippedCheck()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QProcessEnvironment environment;
+    QVERIFY(plantUnsafeFolder(temp.path(), false, &environment));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), temp.path() + QStringLiteral("/data"));
+    const QString log = temp.path() + QStringLiteral("/data/Drovik/Vantrel/log.txt");
+    ChildProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VANTREL_BINARY), QStringList());
+    const auto logText = [&log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // The wake-up attempts come after the check; the second "Not one" ends them.
+    QTRY_VERIFY_WITH_TIMEOUT(logText().count("Not one") == 2, 15000);
+    QVERIFY2(
+        logText().contains("WRN Single instance: the instance check was skipped, this start runs on its own"),
+        logText().constData());
+    QCOMPARE(program.state(), QProcess::Running);
+    program.stop(5000);
 }
 
 int main(int argc, char** argv)

@@ -458,13 +458,14 @@ void tst_OpenVPNConnector::helperNotRunning()
     Session s;
     const QString missing = s.socketPath + QStringLiteral(".missing");
     qputenv("VANTREL_HELPER_SOCKET", missing.toLocal8Bit());
-    QElapsedTimer timer;
-    timer.start();
+    // A missing helper is not waited for (a busy one would be, for the whole time limit).
+    HelperChannel::setTimeLimit(120000);
     s.start();
-    QTRY_COMPARE(s.events, strings({ "error:3" }));
+    QTRY_COMPARE_WITH_TIMEOUT(s.events, strings({ "error:3" }), 30000);
+    HelperChannel::setTimeLimit(HelperChannel::defaultTimeLimitMs);
     QVERIFY(s.ended());
-    QVERIFY2(timer.elapsed() < 5000, "a missing helper is reported at once");
     QCOMPARE(s.events, strings({ "error:3" }));
+    QVERIFY(s.commands().isEmpty());
 }
 
 void tst_OpenVPNConnector::helperClosesWithoutReply()

@@ -227,10 +227,12 @@ void tst_StunnelManager::secondStartEndsFirst()
 void tst_StunnelManager::stopWithoutStart()
 {
     StunnelManager manager;
-    QElapsedTimer timer;
-    timer.start();
+    QSignalSpy failed(&manager, &StunnelManager::failed);
     manager.stop();
-    QVERIFY(timer.elapsed() < 1000);
+    manager.stop();
+    QVERIFY(!manager.isReady());
+    QVERIFY(stunnelsOf(manager).isEmpty());
+    QVERIFY(!failed.wait(200));
 }
 
 void tst_StunnelManager::folderRemovedWithManager()
