@@ -1,5 +1,7 @@
 #include "helper/PeerFile.h"
 
+#include "platform/linux/UniqueFd.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -17,25 +19,6 @@ QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
-
-class Fd
-{
-public:
-    explicit Fd(int fd)
-        : fd_(fd)
-    { }
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // A handle on the file itself that opens nothing: no link is followed anywhere in the path (a
 // client could otherwise point a folder of its own at root's files).
@@ -69,7 +52,7 @@ namespace PeerFile {
 QByteArray read(const QString& path, uid_t owner, qint64 maxBytes, QString* why)
 {
     why->clear();
-    const Fd handle(openPath(path));
+    const UniqueFd handle(openPath(path));
     if (handle.get() < 0) {
         *why = QStringLiteral("cannot open: %1").arg(systemError());
         return {};
@@ -86,7 +69,7 @@ QByteArray read(const QString& path, uid_t owner, qint64 maxBytes, QString* why)
         return {};
     // Only now opened for reading, through the handle: the very file that was checked.
     const QByteArray reopen = "/proc/self/fd/" + QByteArray::number(handle.get());
-    const Fd fd(::open(reopen.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueFd fd(::open(reopen.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat opened
     {
     };

@@ -1,6 +1,7 @@
 #include "platform/HelperChannel.h"
 
 #include "platform/Interrupter.h"
+#include "platform/linux/UniqueFd.h"
 
 #include "vpn/HelperReply.h"
 #include "vpn/HelperRequest.h"
@@ -23,25 +24,6 @@ namespace {
 std::atomic<int> limitMs { HelperChannel::defaultTimeLimitMs };
 // A busy helper is waited for in slices this long, so that an interrupter is heard in between.
 constexpr int kBusySliceMs = 100;
-
-class Fd
-{
-public:
-    explicit Fd(int fd)
-        : fd_(fd)
-    { }
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool makeAddress(sockaddr_un* address)
 {
@@ -250,7 +232,7 @@ HelperChannel::Result HelperChannel::exchange(const QByteArray& request, QByteAr
         if (fd < 0)
             return fail(error == EAGAIN || helperMissing(error) ? Result::WaitFailed : Result::OpenFailed);
     }
-    const Fd socket(fd);
+    const UniqueFd socket(fd);
     const int flags = ::fcntl(fd, F_GETFL);
     ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 
