@@ -59,7 +59,7 @@ double throughHandler(const QByteArray& bytes, const QString& runtime)
     ScriptedManagementServer management;
     helper.listen(socketPath);
     QObject::connect(&helper, &ScriptedHelper::launched, [&](const ScriptedHelper::Launch& launch) {
-        management.setPasswordFile(launch.passwordFile);
+        management.setPassword(launch.password);
         management.listen(launch.port);
     });
     QTemporaryFile config;

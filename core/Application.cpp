@@ -1,5 +1,7 @@
 #include "core/Application.h"
 
+#include "platform/RuntimeFolder.h"
+#include "platform/SignalWatcher.h"
 #include "platform/WindowPlacement.h"
 #include "ui/MainWindow.h"
 
@@ -39,7 +41,15 @@ bool Application::start(bool hidden)
                         + QStringLiteral(", ") + QLatin1String(__TIME__));
     if (!isOnlyInstance())
         return false;
+    // Only now is no other instance using them: a killed or crashed run's secret files go.
+    RuntimeFolder::removeStaleSessions();
     mainWindow_ = new MainWindow(nullptr);
+    // From here on a request to end (a session logout, kill, Ctrl+C) takes the orderly exit road.
+    signalWatcher_ = new SignalWatcher(this);
+    connect(signalWatcher_, &SignalWatcher::terminationRequested, mainWindow_,
+            &MainWindow::onTerminationRequested);
+    if (!signalWatcher_->install())
+        qWarning() << "Cannot watch for termination signals";
     mainWindow_->showStartPage();
     if (hidden)
         mainWindow_->onHide();

@@ -3,6 +3,7 @@
 #include "platform/SingleApplication.h"
 
 class MainWindow;
+class SignalWatcher;
 
 // The application object: one instance per user. A second start hands "Wake up!" to the running
 // instance and ends.
@@ -25,4 +26,5 @@ private slots:
 
 private:
     MainWindow* mainWindow_ = nullptr;
+    SignalWatcher* signalWatcher_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "helper/OpenVPNRunner.h"
 #include "helper/PeerConnection.h"
 #include "helper/PeerFile.h"
+#include "helper/PeerProcess.h"
 #include "vpn/HelperReply.h"
 #include "vpn/HelperRequest.h"
 
@@ -35,6 +36,17 @@ constexpr qint64 maxPasswordFileBytes = 4096;
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The private copies OpenVPN reads: <kind>-<run>.<suffix> in the state folder.
+QString copyName(const QString& kind, const QString& run, const QString& suffix)
+{
+    return QStringLiteral("%1-%2.%3").arg(kind, run, suffix);
+}
+
+QString copyPattern(const QString& kind, const QString& suffix)
+{
+    return copyName(kind, QStringLiteral("*"), suffix);
 }
 
 QString flag(bool value)
@@ -67,7 +79,9 @@ HelperServer::HelperServer(const HelperOptions& options, Journal* journal, QObje
     , options_(options)
     , journal_(journal)
     , openvpn_(new OpenVPNRunner(options.openvpn, journal, this))
-{ }
+{
+    connect(openvpn_, &OpenVPNRunner::finished, this, &HelperServer::forgetPeer);
+}
 
 HelperServer::~HelperServer()
 {
@@ -96,6 +110,23 @@ bool HelperServer::prepareFolder(const QString& path, mode_t mode, QString* why)
     return true;
 }
 
+// An earlier run that ended abruptly (killed, a crash, power loss with a persistent folder) may have
+// left copies of a configuration with its key and of a management password behind.
+void HelperServer::removeLeftovers()
+{
+    const QDir folder(options_.stateDir);
+    const QStringList names
+        = folder.entryList({ copyPattern(QStringLiteral("config"), QStringLiteral("ovpn")),
+                             copyPattern(QStringLiteral("management"), QStringLiteral("pw")) },
+                           QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        if (QFile::remove(path))
+            journal_->write(QStringLiteral("leftover-removed"),
+                            QStringLiteral("file=%1").arg(Journal::quoted(path)));
+    }
+}
+
 bool HelperServer::listen(QString* why)
 {
     // The socket's folder first: the private folder lives inside it by default.
@@ -103,6 +134,7 @@ bool HelperServer::listen(QString* why)
         return false;
     if (!prepareFolder(options_.stateDir, 0700, why))
         return false;
+    removeLeftovers();
     const QByteArray path = QFile::encodeName(options_.socketPath);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
@@ -193,7 +225,8 @@ void HelperServer::onAcceptable()
     }
     ++connections_;
     auto* connection = new PeerConnection(
-        fd, peer.uid, [this](const QByteArray& record, uid_t uid) { return handle(record, uid); },
+        fd, peer.uid, peer.pid,
+        [this](const QByteArray& record, const Peer& from) { return handle(record, from); },
         requestTimeLimitMs, this);
     connect(connection, &PeerConnection::finished, this, [this, connection] {
         --connections_;
@@ -201,27 +234,28 @@ void HelperServer::onAcceptable()
     });
 }
 
-QByteArray HelperServer::handle(const QByteArray& record, uid_t peerUid)
+QByteArray HelperServer::handle(const QByteArray& record, const Peer& peer)
 {
     HelperReply reply;
     const auto request = HelperRequest::decode(record);
     if (!request) {
-        journal_->write(QStringLiteral("request"),
-                        QStringLiteral("uid=%1 malformed bytes=%2 result=0").arg(peerUid).arg(record.size()));
+        journal_->write(
+            QStringLiteral("request"),
+            QStringLiteral("uid=%1 malformed bytes=%2 result=0").arg(peer.uid).arg(record.size()));
         return reply.encode();
     }
     QString fields;
-    reply.result = answer(*request, peerUid, &fields);
+    reply.result = answer(*request, peer, &fields);
     journal_->write(QStringLiteral("request"),
                     QStringLiteral("uid=%1 command=%2%3 result=%4")
-                        .arg(peerUid)
+                        .arg(peer.uid)
                         .arg(quint32(request->command))
                         .arg(fields)
                         .arg(reply.result));
     return reply.encode();
 }
 
-quint8 HelperServer::answer(const HelperRequest& request, uid_t peerUid, QString* fields)
+quint8 HelperServer::answer(const HelperRequest& request, const Peer& peer, QString* fields)
 {
     // Nothing here changes the firewall or the clock; supporting helpers are only imitated on request.
     const quint8 pretended = options_.pretendSupport ? 1 : 0;
@@ -233,7 +267,7 @@ quint8 HelperServer::answer(const HelperRequest& request, uid_t peerUid, QString
                            .arg(Journal::quoted(request.commandLine));
             return 0;
         }
-        return startOpenVPN(request.commandLine, peerUid, fields);
+        return startOpenVPN(request.commandLine, peer, fields);
     case HelperRequest::EnableFirewall:
     case HelperRequest::UpdateFirewall:
         *fields = QStringLiteral(" addresses=%1 killConnect=%2 iPv6LeakProtect=%3 allowLocalDevices=%4 "
@@ -252,9 +286,30 @@ quint8 HelperServer::answer(const HelperRequest& request, uid_t peerUid, QString
     case HelperRequest::TimezoneChangeSupported:
         return pretended;
     case HelperRequest::Command6:
-        return 0;
+        return endOpenVPN(peer.uid, fields);
     }
     return 0;
+}
+
+// Command 6: the client ends the OpenVPN it had started, also when it never reached (or no longer
+// has) a management connection to ask OpenVPN itself.
+quint8 HelperServer::endOpenVPN(uid_t peerUid, QString* fields)
+{
+    const auto owner = openvpn_->owner();
+    if (!owner) {
+        *fields = QStringLiteral(" openvpn=none");
+        return 1; // nothing is left running
+    }
+    *fields = QStringLiteral(" openvpn=%1").arg(openvpn_->pid());
+    if (*owner != peerUid) {
+        *fields += QStringLiteral(" reason=\"started for uid %1\"").arg(*owner);
+        return 0;
+    }
+    if (!openvpn_->stop()) {
+        *fields += QStringLiteral(" reason=\"did not end\"");
+        return 0;
+    }
+    return 1;
 }
 
 QString HelperServer::privateCopy(const QString& path, uid_t peerUid, qint64 maxBytes, const QString& name,
@@ -279,12 +334,13 @@ QString HelperServer::privateCopy(const QString& path, uid_t peerUid, qint64 max
     return copy;
 }
 
-quint8 HelperServer::startOpenVPN(const QString& commandLine, uid_t peerUid, QString* fields)
+quint8 HelperServer::startOpenVPN(const QString& commandLine, const Peer& peer, QString* fields)
 {
-    const auto launch = LaunchRequest::parse(commandLine);
+    QString why;
+    const auto launch = LaunchRequest::parse(commandLine, &why);
     if (!launch) {
-        *fields += QStringLiteral(" commandLine=%1 reason=\"unusable command line\"")
-                       .arg(Journal::quoted(commandLine));
+        *fields += QStringLiteral(" commandLine=%1 reason=%2")
+                       .arg(Journal::quoted(commandLine), Journal::quoted(why));
         return 0;
     }
     *fields += QStringLiteral(" program=%1 config=%2 port=%3 passwordFile=%4")
@@ -294,9 +350,9 @@ quint8 HelperServer::startOpenVPN(const QString& commandLine, uid_t peerUid, QSt
     // The copies are what OpenVPN reads: the client cannot change them after the checks.
     const QString run = QString::number(++runs_);
     QByteArray content;
-    QString why;
-    const QString config = privateCopy(launch->configPath, peerUid, maxConfigBytes,
-                                       QStringLiteral("config-%1.ovpn").arg(run), &content, &why);
+    const QString config
+        = privateCopy(launch->configPath, peer.uid, maxConfigBytes,
+                      copyName(QStringLiteral("config"), run, QStringLiteral("ovpn")), &content, &why);
     if (config.isEmpty()) {
         *fields += QStringLiteral(" reason=%1").arg(Journal::quoted(QStringLiteral("config: ") + why));
         return 0;
@@ -304,9 +360,10 @@ quint8 HelperServer::startOpenVPN(const QString& commandLine, uid_t peerUid, QSt
     why = ConfigPolicy::problem(content);
     QStringList copies { config };
     QString password;
-    if (why.isEmpty() && !launch->passwordFile.isEmpty()) {
-        password = privateCopy(launch->passwordFile, peerUid, maxPasswordFileBytes,
-                               QStringLiteral("management-%1.pw").arg(run), &content, &why);
+    if (why.isEmpty()) {
+        password
+            = privateCopy(launch->passwordFile, peer.uid, maxPasswordFileBytes,
+                          copyName(QStringLiteral("management"), run, QStringLiteral("pw")), &content, &why);
         if (!why.isEmpty())
             why.prepend(QStringLiteral("password file: "));
         copies << password;
@@ -317,11 +374,69 @@ quint8 HelperServer::startOpenVPN(const QString& commandLine, uid_t peerUid, QSt
         *fields += QStringLiteral(" reason=%1").arg(Journal::quoted(why));
         return 0;
     }
-    QStringList arguments { QStringLiteral("--config"), config, QStringLiteral("--management"),
-                            QStringLiteral("127.0.0.1"), QString::number(launch->port) };
-    if (!password.isEmpty())
-        arguments << password;
-    arguments << QStringLiteral("--management-query-passwords") << QStringLiteral("--script-security")
-              << QStringLiteral("1");
-    return openvpn_->start(arguments, options_.stateDir, copies) ? 1 : 0;
+    const QStringList arguments { QStringLiteral("--config"),
+                                  config,
+                                  QStringLiteral("--management"),
+                                  QStringLiteral("127.0.0.1"),
+                                  QString::number(launch->port),
+                                  password,
+                                  QStringLiteral("--management-query-passwords"),
+                                  QStringLiteral("--script-security"),
+                                  QStringLiteral("1") };
+    return runOpenVPN(arguments, copies, peer, fields) ? 1 : 0;
+}
+
+// Starts OpenVPN for the client and watches the client process: when it has gone (it ended, was
+// killed, crashed) nobody is left to end its OpenVPN, so the helper does.
+bool HelperServer::runOpenVPN(const QStringList& arguments, const QStringList& copies, const Peer& peer,
+                              QString* fields)
+{
+    auto removeCopies = [&copies] {
+        for (const QString& copy : copies)
+            QFile::remove(copy);
+    };
+    bool gone = false;
+    QString why;
+    PeerProcess* watch = PeerProcess::watch(peer.socket, peer.pid, &gone, &why, this);
+    if (watch && !watch->alive()) {
+        gone = true;
+        why = QStringLiteral("the client process has gone");
+    }
+    if (gone)
+        journal_->write(QStringLiteral("peer-gone"), QStringLiteral("pid=%1").arg(peer.pid));
+    if (!watch || gone) {
+        delete watch;
+        removeCopies();
+        *fields += QStringLiteral(" reason=%1").arg(Journal::quoted(why));
+        return false;
+    }
+    if (!openvpn_->start(arguments, options_.stateDir, copies, peer.uid)) {
+        delete watch;
+        *fields += openvpn_->running() ? QStringLiteral(" reason=\"the earlier OpenVPN did not end\"")
+                                       : QStringLiteral(" reason=\"OpenVPN could not be started\"");
+        return false;
+    }
+    peer_ = watch;
+    connect(peer_, &PeerProcess::gone, this, &HelperServer::onPeerGone);
+    return true;
+}
+
+void HelperServer::onPeerGone()
+{
+    if (!peer_)
+        return;
+    journal_->write(QStringLiteral("peer-gone"),
+                    QStringLiteral("pid=%1 openvpn=%2").arg(peer_->pid()).arg(openvpn_->pid()));
+    openvpn_->stop();
+    forgetPeer();
+}
+
+// The OpenVPN of that client has ended: its process no longer matters.
+void HelperServer::forgetPeer()
+{
+    if (peer_) {
+        peer_->disconnect(this);
+        peer_->deleteLater();
+        peer_ = nullptr;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helper/HelperOptions.h"
+#include "helper/PeerConnection.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -10,6 +11,7 @@
 
 class Journal;
 class OpenVPNRunner;
+class PeerProcess;
 class QSocketNotifier;
 class HelperRequest;
 struct ucred;
@@ -30,22 +32,28 @@ public:
     // Ends OpenVPN and removes the socket.
     void shutdown();
 
-    // The reply to one record from a client with the given user id (public for clarity of tests'
-    // expectations; the server calls it for every connection).
-    QByteArray handle(const QByteArray& record, uid_t peerUid);
+    // The reply to one record from a client (the server calls it for every connection).
+    QByteArray handle(const QByteArray& record, const Peer& peer);
 
 private:
     void onAcceptable();
     bool peerAllowed(const ucred& peer) const;
-    quint8 answer(const HelperRequest& request, uid_t peerUid, QString* fields);
-    quint8 startOpenVPN(const QString& commandLine, uid_t peerUid, QString* fields);
+    quint8 answer(const HelperRequest& request, const Peer& peer, QString* fields);
+    quint8 startOpenVPN(const QString& commandLine, const Peer& peer, QString* fields);
+    bool runOpenVPN(const QStringList& arguments, const QStringList& copies, const Peer& peer,
+                    QString* fields);
+    void onPeerGone();
+    void forgetPeer();
+    quint8 endOpenVPN(uid_t peerUid, QString* fields);
     QString privateCopy(const QString& path, uid_t peerUid, qint64 maxBytes, const QString& name,
                         QByteArray* content, QString* why);
     bool prepareFolder(const QString& path, mode_t mode, QString* why) const;
+    void removeLeftovers();
 
     HelperOptions options_;
     Journal* journal_;
     OpenVPNRunner* openvpn_;
+    PeerProcess* peer_ = nullptr; // the client the running OpenVPN was started for
     int listenFd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     int connections_ = 0;

@@ -56,41 +56,41 @@ std::optional<int> portNumber(const QString& text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
     }
-    const int port = text.toInt();
-    if (port < 1 || port > 65535)
-        return std::nullopt;
-    return port;
+    return text.toInt();
 }
 
 } // namespace
 
-std::optional<LaunchRequest> LaunchRequest::parse(const QString& commandLine)
+std::optional<LaunchRequest> LaunchRequest::parse(const QString& commandLine, QString* why)
 {
+    auto refuse = [why](const char* reason) {
+        *why = QLatin1String(reason);
+        return std::nullopt;
+    };
     const QString marker = QStringLiteral(" --config ");
     const int at = commandLine.indexOf(marker);
-    if (at < 0)
-        return std::nullopt;
-    const auto words = split(commandLine.mid(at + 1));
+    const auto words = at < 0 ? std::nullopt : split(commandLine.mid(at + 1));
     if (!words)
-        return std::nullopt;
+        return refuse("unusable command line");
     const QStringList& w = *words;
-    // --config PATH --management 127.0.0.1 PORT [PWFILE] --management-query-passwords
-    const bool withPassword = w.size() == 7;
-    if ((w.size() != 6 && !withPassword) || w.at(0) != QLatin1String("--config")
-        || w.at(2) != QLatin1String("--management") || w.at(3) != QLatin1String("127.0.0.1")
-        || w.last() != QLatin1String("--management-query-passwords"))
-        return std::nullopt;
+    // --config PATH --management 127.0.0.1 PORT PWFILE --management-query-passwords
+    if (w.size() == 6 && w.last() == QLatin1String("--management-query-passwords"))
+        return refuse("no management password file");
+    if (w.size() != 7 || w.at(0) != QLatin1String("--config") || w.at(2) != QLatin1String("--management")
+        || w.at(3) != QLatin1String("127.0.0.1") || w.last() != QLatin1String("--management-query-passwords"))
+        return refuse("unusable command line");
     LaunchRequest request;
     request.program = commandLine.left(at);
     request.configPath = w.at(1);
+    request.passwordFile = w.at(5);
     const auto port = portNumber(w.at(4));
-    if (!port || !usablePath(request.configPath))
-        return std::nullopt;
+    if (!port || *port > 65535)
+        return refuse("unusable management port");
+    if (*port < lowestPort)
+        return refuse("management port below 1024");
+    if (!usablePath(request.configPath) || !usablePath(request.passwordFile))
+        return refuse("paths must be absolute");
     request.port = *port;
-    if (withPassword) {
-        request.passwordFile = w.at(5);
-        if (!usablePath(request.passwordFile))
-            return std::nullopt;
-    }
+    why->clear();
     return request;
 }

@@ -11,7 +11,10 @@
 
 namespace {
 
-constexpr int stopWaitMs = 5000;
+// SIGTERM gets this long, SIGKILL the rest: together well inside the 10 s a client waits for an
+// answer, since a request to end OpenVPN is answered only once it has gone.
+constexpr int termWaitMs = 3000;
+constexpr int killWaitMs = 2000;
 
 // OpenVPN must not outlive the helper that started it.
 class ChildProcess : public QProcess
@@ -41,12 +44,24 @@ bool OpenVPNRunner::running() const
     return process_ && process_->state() != QProcess::NotRunning;
 }
 
-bool OpenVPNRunner::start(const QStringList& arguments, const QString& workingFolder,
-                          const QStringList& privateCopies)
+std::optional<uid_t> OpenVPNRunner::owner() const
 {
-    stop();
+    if (!running())
+        return std::nullopt;
+    return owner_;
+}
+
+bool OpenVPNRunner::start(const QStringList& arguments, const QString& workingFolder,
+                          const QStringList& privateCopies, uid_t owner)
+{
+    if (!stop()) {
+        for (const QString& path : privateCopies)
+            QFile::remove(path);
+        return false;
+    }
     process_ = new ChildProcess(this);
     copies_ = privateCopies;
+    owner_ = owner;
     process_->setProgram(program_);
     process_->setArguments(arguments);
     process_->setWorkingDirectory(workingFolder);
@@ -64,39 +79,39 @@ bool OpenVPNRunner::start(const QStringList& arguments, const QString& workingFo
         journal_->write(QStringLiteral("openvpn-failed"),
                         QStringLiteral("program=%1 error=%2")
                             .arg(Journal::quoted(program_), Journal::quoted(process_->errorString())));
-        process_->deleteLater();
-        process_ = nullptr;
-        removeCopies();
+        release();
         return false;
     }
     pid_ = process_->processId();
     journal_->write(QStringLiteral("openvpn-started"),
-                    QStringLiteral("pid=%1 program=%2 arguments=%3")
+                    QStringLiteral("pid=%1 uid=%2 program=%3 arguments=%4")
                         .arg(pid_)
+                        .arg(owner_)
                         .arg(Journal::quoted(program_), Journal::quoted(arguments.join(QLatin1Char(' ')))));
     return true;
 }
 
-void OpenVPNRunner::stop()
+bool OpenVPNRunner::stop()
 {
     if (!process_)
-        return;
-    QProcess* process = process_;
-    if (process->state() != QProcess::NotRunning) {
-        process->terminate();
-        if (!process->waitForFinished(stopWaitMs)) {
-            process->kill();
-            process->waitForFinished(stopWaitMs);
+        return true;
+    if (process_->state() != QProcess::NotRunning) {
+        process_->terminate();
+        // onFinished runs inside the wait when the process ends, and clears process_.
+        if (!process_->waitForFinished(termWaitMs) && process_) {
+            journal_->write(QStringLiteral("openvpn-killed"), QStringLiteral("pid=%1").arg(pid_));
+            process_->kill();
+            process_->waitForFinished(killWaitMs);
         }
     }
-    // onFinished has run (or the process never ran): make sure nothing is left.
-    if (process_ == process) {
+    if (process_ && process_->state() != QProcess::NotRunning)
+        return false; // still there (e.g. stuck in the kernel); its end is journalled when it comes
+    if (process_) {
+        // It never ran, or its end was not reported: make sure nothing is left.
         onOutput();
-        process_ = nullptr;
-        removeCopies();
-        process->disconnect(this);
-        process->deleteLater();
+        release();
     }
+    return true;
 }
 
 void OpenVPNRunner::onOutput()
@@ -120,18 +135,20 @@ void OpenVPNRunner::onFinished(int exitCode, QProcess::ExitStatus status)
     journal_->write(QStringLiteral("openvpn-exited"),
                     status == QProcess::NormalExit ? QStringLiteral("pid=%1 code=%2").arg(pid_).arg(exitCode)
                                                    : QStringLiteral("pid=%1 signalled").arg(pid_));
+    release();
+    emit finished();
+}
+
+// Forgets the process (it has been reaped or never ran) and removes its copies.
+void OpenVPNRunner::release()
+{
     QProcess* process = process_;
     process_ = nullptr;
-    removeCopies();
+    for (const QString& path : qAsConst(copies_))
+        QFile::remove(path);
+    copies_.clear();
     if (process) {
         process->disconnect(this);
         process->deleteLater();
     }
-}
-
-void OpenVPNRunner::removeCopies()
-{
-    for (const QString& path : qAsConst(copies_))
-        QFile::remove(path);
-    copies_.clear();
 }

@@ -10,12 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-PeerConnection::PeerConnection(int fd, uid_t peerUid,
-                               std::function<QByteArray(const QByteArray&, uid_t)> handler, int timeLimitMs,
+PeerConnection::PeerConnection(int fd, uid_t peerUid, pid_t peerPid, Handler handler, int timeLimitMs,
                                QObject* parent)
     : QObject(parent)
-    , fd_(fd)
-    , peerUid_(peerUid)
+    , peer_ { peerUid, peerPid, fd }
     , handler_(std::move(handler))
     , notifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this))
     , timer_(new QTimer(this))
@@ -29,7 +27,7 @@ PeerConnection::PeerConnection(int fd, uid_t peerUid,
 PeerConnection::~PeerConnection()
 {
     notifier_->setEnabled(false);
-    ::close(fd_);
+    ::close(peer_.socket);
 }
 
 void PeerConnection::onReadable()
@@ -38,7 +36,7 @@ void PeerConnection::onReadable()
         return;
     char buffer[8192];
     const int wanted = qMin<int>(sizeof(buffer), HelperRequest::size - record_.size());
-    const ssize_t n = ::recv(fd_, buffer, wanted, MSG_DONTWAIT);
+    const ssize_t n = ::recv(peer_.socket, buffer, wanted, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return;
     if (n > 0)
@@ -55,7 +53,7 @@ void PeerConnection::answer()
     done_ = true;
     notifier_->setEnabled(false);
     timer_->stop();
-    const QByteArray reply = handler_(record_, peerUid_);
-    ::send(fd_, reply.constData(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const QByteArray reply = handler_(record_, peer_);
+    ::send(peer_.socket, reply.constData(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     emit finished();
 }

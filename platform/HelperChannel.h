@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class Interrupter;
+
 // The request channel to the privileged helper: a Unix domain socket that only the helper (root)
 // can create, /run/vantrel/VantrelOpenVPNService.sock, or the path in VANTREL_HELPER_SOCKET.
 // One request per connection: the whole 32,009-byte record (see vpn/HelperRequest.h) is sent, then
@@ -21,12 +23,14 @@
 //   WriteFailed the record could not be sent completely (EPIPE, time limit, ...): connectToPipeAndRunOpenVPN
 //               emits error(4).
 //   ReadFailed  no complete 5-byte reply (helper closed early, short reply, time limit): error(4) too.
+//   Interrupted the caller's interrupter was raised before a whole reply came (*systemError
+//               ECANCELED); the request may have reached the helper, whose answer is not awaited.
 //   Ok          *reply holds exactly 5 bytes (decode with HelperReply::decode).
 // Every other operation simply reports false for every result but Ok.
 class HelperChannel
 {
 public:
-    enum class Result { Ok, NotSent, WaitFailed, OpenFailed, WriteFailed, ReadFailed };
+    enum class Result { Ok, NotSent, WaitFailed, OpenFailed, WriteFailed, ReadFailed, Interrupted };
 
     static constexpr int defaultTimeLimitMs = 10000;
 
@@ -37,8 +41,10 @@ public:
     // Sends one request and reads its reply. A busy helper (full backlog, EAGAIN) is waited for up to
     // the time limit and then tried exactly once more; the send and the receive together are bounded
     // by the time limit as well, so a hung helper cannot block the caller for ever. *systemError
-    // (optional) receives the errno of the failing step, 0 on success or NotSent.
-    static Result exchange(const QByteArray& request, QByteArray* reply, int* systemError = nullptr);
+    // (optional) receives the errno of the failing step, 0 on success or NotSent. A raised
+    // interrupter (optional) ends every wait at once.
+    static Result exchange(const QByteArray& request, QByteArray* reply, int* systemError = nullptr,
+                           const Interrupter* interrupter = nullptr);
 
     // For tests: the busy wait and the exchange limit, in milliseconds (default 10,000).
     static void setTimeLimit(int milliseconds);

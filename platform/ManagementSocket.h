@@ -1,17 +1,24 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+
+class Interrupter;
 
 // A TCP connection to OpenVPN's management interface on the loopback address, and the choice of a
 // free loopback port for it. Sending and reading may run on different threads; opening and closing
-// are the caller's to serialise.
+// are the caller's to serialise. Reads wait until a deadline and can be cut short by an interrupter
+// raised on another thread.
 class ManagementSocket
 {
 public:
     // ForeignListener: the port answered, but its listener belongs to another user (neither root
     // nor this one); nothing was sent.
     enum class ConnectResult { Connected, Refused, ResolveFailed, SocketFailed, ForeignListener };
-    enum class PromptResult { Answered, NoPrompt, Failed };
+    // Failed: the connection ended; TimedOut: the deadline passed; Interrupted: the interrupter was
+    // raised.
+    enum class PromptResult { Answered, NoPrompt, Failed, TimedOut, Interrupted };
+    enum class ReadResult { Ok, Failed, TimedOut, Interrupted };
 
     ManagementSocket() = default;
     ~ManagementSocket();
@@ -30,15 +37,19 @@ public:
     bool sendAll(const QByteArray& data);
 
     // Waits for a prompt that ends without a line break. Answered: the prompt was seen and consumed.
-    // NoPrompt: a full line came first (left for readLine). Failed: the connection ended.
-    PromptResult waitForPrompt(const QByteArray& prompt);
+    // NoPrompt: a full line came first (left for readLine).
+    PromptResult waitForPrompt(const QByteArray& prompt, const QDeadlineTimer& deadline,
+                               const Interrupter* interrupter = nullptr);
 
     // Reads one line up to LF; the LF is dropped, a CR before it stays. At most maxLength bytes are
-    // kept; the rest of a longer line is read and dropped. False when the connection ends or fails.
-    bool readLine(QByteArray* line, int maxLength);
+    // kept; the rest of a longer line is read and dropped. What came of a line before a time-out or
+    // an interruption is dropped with it.
+    ReadResult readLine(QByteArray* line, int maxLength,
+                        const QDeadlineTimer& deadline = QDeadlineTimer(QDeadlineTimer::Forever),
+                        const Interrupter* interrupter = nullptr);
 
 private:
-    bool fill();
+    ReadResult fill(const QDeadlineTimer& deadline, const Interrupter* interrupter);
 
     int fd_ = -1;
     QByteArray buffer_;

@@ -78,6 +78,8 @@ ConnectWindow::ConnectWindow(QWidget* parent, ConnectWindowHost* host)
 
     autoConnectPending_ = setting(settingsKeys::autoConnectOnStart).toString() == QLatin1String("true");
     stunnel_ = std::make_shared<StunnelManager>(nullptr);
+    connect(stunnel_.get(), &StunnelManager::ready, this, &ConnectWindow::onStunnelReady);
+    connect(stunnel_.get(), &StunnelManager::failed, this, &ConnectWindow::onStunnelFailed);
     options_.killConnect = setting(settingsKeys::killConnect).toBool();
     options_.iPv6LeakProtect = setting(settingsKeys::iPv6LeakProtect).toBool();
     options_.allowLocalDevices = setting(settingsKeys::allowLocalDevices).toBool();
@@ -98,6 +100,9 @@ ConnectWindow::~ConnectWindow()
     if (!closing_)
         shutdown();
     rotateWidget_.reset();
+    // The job writes into makeOvpnFile_: it must be over before the writer goes.
+    if (configWatcher_)
+        configWatcher_->waitForFinished();
     delete configWatcher_;
     configWatcher_ = nullptr;
 }
@@ -218,6 +223,8 @@ void ConnectWindow::onClickConnect()
         cancelRequested_ = true;
         if (configWatcher_ && configWatcher_->isRunning())
             configWatcher_->cancel();
+        else if (state_ == ConfigReady)
+            onAsyncFinished(); // only stunnel was awaited: nothing else will settle the page
         return;
     }
     doConnectStep();
@@ -236,6 +243,12 @@ void ConnectWindow::doConnectStep()
         onAsyncFinished();
         break;
     case ConfigReady:
+        // OpenVPN talks to whatever listens on the local port: only once it is this attempt's own
+        // stunnel (its ready() continues from here).
+        if (isStealth() && !stunnel_->isReady()) {
+            qDebug() << "Waiting for stunnel";
+            break;
+        }
         startEngine();
         break;
     case Connected:
@@ -287,8 +300,8 @@ void ConnectWindow::startStep()
     updateUi(Connecting);
     doFirewall(false);
     waitMs(1000);
-    if (attempt != attempt_)
-        return; // a newer attempt owns the page now
+    if (closing_ || attempt != attempt_)
+        return; // the program is ending, or a newer attempt owns the page now
     if (state_ != Connecting) {
         // Cancelled during the wait: the engine never started, so no report will end the attempt.
         if (state_ == Idle)
@@ -494,6 +507,28 @@ void ConnectWindow::onEngineFinished()
         return;
     }
     startWhenQuiet();
+}
+
+void ConnectWindow::onStunnelReady()
+{
+    if (state_ == ConfigReady && !cancelRequested_)
+        doConnectStep();
+}
+
+// stunnel carries the attempt's traffic: its failure, before or after OpenVPN is up, is the
+// attempt's failure, with the retries and the message of any engine error.
+void ConnectWindow::onStunnelFailed(QString text)
+{
+    switch (state_) {
+    case Connected:
+    case Connecting:
+    case WritingConfig:
+    case ConfigReady:
+        onConnectionError(text);
+        break;
+    default:
+        break;
+    }
 }
 
 void ConnectWindow::startWhenQuiet()

@@ -114,6 +114,8 @@ private slots:
     void doUpdateSubscriptionInfo();
     void goBuyLink(QString url);
     void onEngineFinished();
+    void onStunnelReady();
+    void onStunnelFailed(QString text);
 
 protected:
     void showEvent(QShowEvent* event) override;

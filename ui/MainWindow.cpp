@@ -611,9 +611,22 @@ void MainWindow::closeEvent(QCloseEvent* event)
     onExit();
     inCloseEvent_ = false;
     event->accept();
+    finishExit();
+}
+
+void MainWindow::finishExit()
+{
     // The program does not end with its last window: the exit roads end it themselves.
     connectWindow_->shutdownOnce();
     QCoreApplication::quit();
+}
+
+void MainWindow::onTerminationRequested()
+{
+    qDebug() << "Termination requested";
+    connectWindow_->saveSettings();
+    tray_->trayIcon()->hide();
+    finishExit();
 }
 
 void MainWindow::onExit()

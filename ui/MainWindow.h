@@ -55,6 +55,9 @@ public slots:
     void onShow() override;
     void onHide();
     void onExit();
+    // A request to end from outside (SIGTERM, SIGINT, SIGHUP): the exit road without the question,
+    // so the tunnel, stunnel and the helper's rules are taken down as by Exit answered Yes.
+    void onTerminationRequested();
     void onStatus();
     void onConnected() { }
     void onWakeUp();
@@ -93,6 +96,7 @@ private:
     void showVersionOutdated();
     void showPage(QWidget* page);
     bool stopConnectionForLogout();
+    void finishExit();
 
     Ui::MainWindowClass ui;
     SystemTray* tray_ = nullptr;

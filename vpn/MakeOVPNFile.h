@@ -3,15 +3,22 @@
 #include "vpn/ConfigServer.h"
 
 #include <QString>
-#include <QTemporaryFile>
 
-// Writes the OpenVPN client configuration of one connection into one temporary file, rewritten by
-// every job and removed when the writer goes. The file holds the private key, so it is readable by
-// its owner only.
+#include <memory>
+
+class QFile;
+
+// Writes the OpenVPN client configuration of one connection. The file holds the private key: every
+// job writes a fresh file (0600) in this process's private session folder and removes the one
+// before it, and the writer removes its last file when it goes. The engine removes the file as soon
+// as the helper has taken its copy, so a file may already be gone when the writer looks for it.
 class MakeOVPNFile
 {
 public:
     MakeOVPNFile();
+    ~MakeOVPNFile();
+    MakeOVPNFile(const MakeOVPNFile&) = delete;
+    MakeOVPNFile& operator=(const MakeOVPNFile&) = delete;
 
     // OpenVPN over UDP or TCP straight to the server.
     bool makeOvpn(const ConfigServer& config);
@@ -22,7 +29,6 @@ public:
     // that OpenVPN on Linux would stop at.
     static QByteArray ignoreUnknownOptionLine();
 
-    QTemporaryFile file;
     QString fileName;
     bool ok = false;
 
@@ -30,4 +36,7 @@ private:
     bool openEmpty();
     bool refuse();
     void finish(const ConfigServer& config, QByteArray templateText);
+    void removeFile();
+
+    std::unique_ptr<QFile> file;
 };

@@ -1,15 +1,22 @@
 #include "vpn/OpenVPNConnectorQt.h"
 
 #include "platform/HelperChannel.h"
+#include "platform/RuntimeFolder.h"
 #include "vpn/HelperReply.h"
 #include "vpn/HelperRequest.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
+
+#include <cerrno>
+
+#include <poll.h>
 
 namespace {
 
@@ -17,9 +24,14 @@ const int kMaxLineLength = 9999;
 const int kMaxFailedAttempts = 1000;
 // Linux refuses a loopback connection at once, where Windows retries for about a second: pace the
 // attempts so that their budget stays seconds long.
-const unsigned long kAttemptPauseMs = 10;
-// After a stop that came before the management connection: how long to look for OpenVPN to end it.
-const int kStopAttempts = 300;
+const int kAttemptPauseMs = 10;
+// From the connection to the management port until the interface has taken the password and the
+// notification commands. OpenVPN answers within milliseconds; a listener that accepts and stays
+// silent must not hold the attempt (and the user's cancel) for ever.
+const int kHandshakeLimitMs = 10000;
+// After "signal SIGTERM": how long OpenVPN may take to close its interface before the run ends
+// without it (the helper is asked to end OpenVPN in any case).
+const int kStopGraceMs = 5000;
 
 const QByteArray kPasswordPrompt = QByteArrayLiteral("ENTER PASSWORD:");
 const QString kAuthFailed = QStringLiteral("AUTH: Received control message: AUTH_FAILED");
@@ -86,6 +98,7 @@ void OpenVPNConnectorQt::start(const QString& path, const QString& login, const 
     password = secret;
     mgmtConnected = false;
     stopRequested = false;
+    interrupter.clear();
     {
         QMutexLocker locker(&socketMutex);
         managementSocket.close();
@@ -95,10 +108,14 @@ void OpenVPNConnectorQt::start(const QString& path, const QString& login, const 
     QThread::start(QThread::LowPriority);
 }
 
+// Ends the run at any moment: a connected OpenVPN is told to end over its interface; every other
+// wait of the worker (the helper's answer, the connection attempts, the handshake) is cut short, and
+// the worker then has the helper end OpenVPN.
 void OpenVPNConnectorQt::stop()
 {
     QMutexLocker locker(&socketMutex);
     stopRequested = true;
+    interrupter.raise();
     if (managementSocket.isOpen() && mgmtConnected)
         managementSocket.sendAll(QByteArrayLiteral("signal SIGTERM\n"));
 }
@@ -122,15 +139,17 @@ QByteArray OpenVPNConnectorQt::credentialAnswer(const QByteArray& kind, const QS
 }
 
 // The management interface guards the tunnel: a fresh random password per run, in a file only this
-// user can read, which OpenVPN is told to ask for.
+// user can read (in the private session folder), which OpenVPN is told to ask for.
 bool OpenVPNConnectorQt::makeManagementPassword()
 {
     managementPassword.clear();
     for (int i = 0; i < 6; ++i)
         managementPassword
             += QByteArray::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, '0');
-    managementPasswordFile
-        = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/vantrel-management-XXXXXX"));
+    const QString folder = RuntimeFolder::sessionFolder();
+    if (folder.isEmpty())
+        return false;
+    managementPasswordFile = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/management-XXXXXX"));
     if (!managementPasswordFile->open())
         return false;
     const bool written
@@ -145,99 +164,192 @@ void OpenVPNConnectorQt::run()
     reportedTap = false;
     reportedProxy = false;
     refusedCredentials = false;
-    port = ManagementSocket::findFreePort();
-    if (port == -1) {
-        emit error(5);
+    const LaunchResult launched = launch();
+    if (launched == LaunchResult::Failed)
         return;
-    }
-    if (!makeManagementPassword()) {
-        qWarning() << "OpenVPNConnectorQt: cannot write the management password file";
-        state = 0;
-        emit error(1);
-        return;
-    }
-    if (!connectToPipeAndRunOpenVPN()) {
-        managementPasswordFile.reset();
-        state = 0;
-        return;
-    }
-    mgmtConnected = false;
-    int failedAttempts = 0;
-    bool endedEarly = false;
-    while (!stopRequested) {
-        if (!mgmtConnected) {
-            const Attempt attempt = connectManagement(&failedAttempts);
-            if (attempt == Attempt::Retry)
-                continue;
-            if (attempt != Attempt::Connected) {
-                endedEarly = true;
-                break;
-            }
-        }
-        QByteArray line;
-        if (!managementSocket.readLine(&line, kMaxLineLength))
-            break;
-        handleLine(line);
-    }
-    if (stopRequested && !mgmtConnected && !endedEarly)
-        endOpenVpnBeforeManagement();
+    if (launched == LaunchResult::Sent && reachManagement())
+        readNotifications();
     qDebug() << "OpenVPN socket thread stopped";
     closeManagement();
-    managementPasswordFile.reset();
+    // Whatever became of the management connection, no OpenVPN of this run is left behind.
+    if (launched == LaunchResult::Sent && !helperCommand6())
+        qWarning() << "OpenVPNConnectorQt: the helper did not confirm that OpenVPN has ended";
     if (state != 0) {
         emit disconnected();
         state = 0;
     }
 }
 
-OpenVPNConnectorQt::Attempt OpenVPNConnectorQt::connectManagement(int* failedAttempts)
+// Has the helper start OpenVPN. Sent: the request may have reached the helper (answered, or its
+// answer cut short by a stop); Stopped: a stop came first and nothing was sent; Failed: the run ends
+// here, its error reported.
+OpenVPNConnectorQt::LaunchResult OpenVPNConnectorQt::launch()
 {
-    ManagementSocket::ConnectResult result;
-    {
-        QMutexLocker locker(&socketMutex);
-        result = managementSocket.connectTo(port);
+    // The configuration holds the private key: the helper is handed its canonical path (it
+    // refuses links) and the file goes as soon as the helper has answered.
+    const QString canonical = QFileInfo(configPath).canonicalFilePath();
+    if (!canonical.isEmpty())
+        configPath = canonical;
+    port = ManagementSocket::findFreePort();
+    if (port == -1) {
+        removeSecretFiles();
+        emit error(5);
+        return LaunchResult::Failed;
     }
-    switch (result) {
-    case ManagementSocket::ConnectResult::Connected:
-        break;
-    case ManagementSocket::ConnectResult::ResolveFailed:
-    case ManagementSocket::ConnectResult::SocketFailed:
-    case ManagementSocket::ConnectResult::ForeignListener:
+    if (!makeManagementPassword()) {
+        qWarning() << "OpenVPNConnectorQt: cannot write the management password file";
+        removeSecretFiles();
         state = 0;
         emit error(1);
-        return Attempt::Failed;
-    case ManagementSocket::ConnectResult::Refused:
-        if (++*failedAttempts > kMaxFailedAttempts) {
-            qDebug() << "Can't connect to openvpn socket after 1000 retries";
-            state = 0;
-            emit error(1);
-            return Attempt::Failed;
-        }
-        msleep(kAttemptPauseMs);
-        return Attempt::Retry;
+        return LaunchResult::Failed;
     }
-    // An interface that closes before it took the commands ends the run as a lost connection does.
-    return authenticateManagement() ? Attempt::Connected : Attempt::Lost;
+    if (stopRequested) {
+        removeSecretFiles();
+        return LaunchResult::Stopped;
+    }
+    const bool launched = connectToPipeAndRunOpenVPN();
+    // The helper has taken its copies (or never will): nothing of the attempt stays on disk.
+    removeSecretFiles();
+    if (launched || launchOutcome == HelperChannel::Result::Interrupted)
+        return LaunchResult::Sent;
+    state = 0;
+    // No answer to a whole request: the helper may have started OpenVPN all the same.
+    if (launchOutcome == HelperChannel::Result::ReadFailed)
+        helperCommand6();
+    return LaunchResult::Failed;
 }
 
-// Answers the password prompt (it ends without a line break) before anything else, then switches on
-// the notifications. Sends go under the socket lock, so a stop() cannot slip a command in between.
+// Connects to the management port and completes the handshake. False when the run is to end
+// (stopped, lost, or failed with its error reported).
+bool OpenVPNConnectorQt::reachManagement()
+{
+    mgmtConnected = false;
+    int failedAttempts = 0;
+    while (!stopRequested) {
+        ManagementSocket::ConnectResult result;
+        {
+            QMutexLocker locker(&socketMutex);
+            if (stopRequested)
+                return false;
+            result = managementSocket.connectTo(port);
+        }
+        switch (result) {
+        case ManagementSocket::ConnectResult::Connected:
+            return authenticateManagement();
+        case ManagementSocket::ConnectResult::ResolveFailed:
+        case ManagementSocket::ConnectResult::SocketFailed:
+        case ManagementSocket::ConnectResult::ForeignListener:
+            state = 0;
+            emit error(1);
+            return false;
+        case ManagementSocket::ConnectResult::Refused:
+            if (++failedAttempts > kMaxFailedAttempts) {
+                qDebug() << "Can't connect to openvpn socket after 1000 retries";
+                state = 0;
+                emit error(1);
+                return false;
+            }
+            pause(kAttemptPauseMs);
+            break;
+        }
+    }
+    return false;
+}
+
+// Waits the given time, or less when a stop comes.
+void OpenVPNConnectorQt::pause(int milliseconds)
+{
+    pollfd p { interrupter.fd(), POLLIN, 0 };
+    while (::poll(&p, 1, milliseconds) < 0 && errno == EINTR) { }
+}
+
+// Answers the password prompt (it ends without a line break) and waits for the interface to take
+// the password, then switches on the notifications; all within the handshake limit. Sends go under
+// the socket lock, so a stop() cannot slip a command in between.
 bool OpenVPNConnectorQt::authenticateManagement()
 {
-    const ManagementSocket::PromptResult prompt = managementSocket.waitForPrompt(kPasswordPrompt);
-    if (prompt == ManagementSocket::PromptResult::Failed)
+    const QDeadlineTimer deadline(kHandshakeLimitMs);
+    switch (managementSocket.waitForPrompt(kPasswordPrompt, deadline, &interrupter)) {
+    case ManagementSocket::PromptResult::Answered:
+        if (!send(managementPassword + '\n'))
+            return false;
+        if (!passwordTaken(deadline))
+            return false;
+        break;
+    case ManagementSocket::PromptResult::NoPrompt:
+        break;
+    case ManagementSocket::PromptResult::TimedOut:
+        return handshakeTimedOut();
+    case ManagementSocket::PromptResult::Failed:
+    case ManagementSocket::PromptResult::Interrupted:
         return false;
+    }
     QMutexLocker locker(&socketMutex);
-    if (prompt == ManagementSocket::PromptResult::Answered
-        && !managementSocket.sendAll(managementPassword + '\n'))
+    if (stopRequested)
         return false;
     if (!managementSocket.sendAll(QByteArrayLiteral("state on all\nlog on\nbytecount 1\n")))
         return false;
     mgmtConnected = true;
-    // A stop() that came while the prompt was answered could not send its SIGTERM yet.
-    if (stopRequested)
-        managementSocket.sendAll(QByteArrayLiteral("signal SIGTERM\n"));
     return true;
+}
+
+// The interface's answer to the password: "SUCCESS: ..." takes it, "ERROR: ..." refuses it (then
+// the listener is not the OpenVPN started with this password).
+bool OpenVPNConnectorQt::passwordTaken(const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        QByteArray line;
+        switch (managementSocket.readLine(&line, kMaxLineLength, deadline, &interrupter)) {
+        case ManagementSocket::ReadResult::Ok:
+            break;
+        case ManagementSocket::ReadResult::TimedOut:
+            return handshakeTimedOut();
+        case ManagementSocket::ReadResult::Failed:
+        case ManagementSocket::ReadResult::Interrupted:
+            return false;
+        }
+        if (line.startsWith("SUCCESS:"))
+            return true;
+        if (line.startsWith("ERROR:")) {
+            qWarning() << "OpenVPNConnectorQt: the management interface refused its password";
+            state = 0;
+            emit error(1);
+            return false;
+        }
+    }
+}
+
+bool OpenVPNConnectorQt::handshakeTimedOut()
+{
+    qWarning() << "OpenVPNConnectorQt: the management interface did not answer within" << kHandshakeLimitMs
+               << "ms";
+    state = 0;
+    emit error(1);
+    return false;
+}
+
+// Handles notification lines until OpenVPN closes the interface. After a stop (which has sent
+// "signal SIGTERM") OpenVPN's last lines are still handled, until it closes or the grace time is
+// over.
+void OpenVPNConnectorQt::readNotifications()
+{
+    QDeadlineTimer deadline(QDeadlineTimer::Forever);
+    bool stopping = false;
+    for (;;) {
+        QByteArray line;
+        const ManagementSocket::ReadResult result
+            = managementSocket.readLine(&line, kMaxLineLength, deadline, stopping ? nullptr : &interrupter);
+        if (result == ManagementSocket::ReadResult::Interrupted) {
+            stopping = true;
+            deadline = QDeadlineTimer(kStopGraceMs);
+            continue;
+        }
+        if (result == ManagementSocket::ReadResult::TimedOut)
+            qWarning() << "OpenVPNConnectorQt: OpenVPN kept its management interface open after the stop";
+        if (result != ManagementSocket::ReadResult::Ok)
+            return;
+        handleLine(line);
+    }
 }
 
 bool OpenVPNConnectorQt::send(const QByteArray& data)
@@ -246,40 +358,18 @@ bool OpenVPNConnectorQt::send(const QByteArray& data)
     return managementSocket.sendAll(data);
 }
 
+void OpenVPNConnectorQt::removeSecretFiles()
+{
+    managementPasswordFile.reset();
+    if (!configPath.isEmpty())
+        QFile::remove(configPath);
+}
+
 void OpenVPNConnectorQt::closeManagement()
 {
     QMutexLocker locker(&socketMutex);
     managementSocket.close();
     mgmtConnected = false;
-}
-
-// A stop that came while OpenVPN was starting: OpenVPN would otherwise wait at its credential prompt
-// for ever, so connect once more, briefly, to end it.
-void OpenVPNConnectorQt::endOpenVpnBeforeManagement()
-{
-    for (int attempt = 0; attempt < kStopAttempts; ++attempt) {
-        ManagementSocket::ConnectResult result;
-        {
-            QMutexLocker locker(&socketMutex);
-            result = managementSocket.connectTo(port);
-        }
-        if (result == ManagementSocket::ConnectResult::Connected)
-            break;
-        if (result != ManagementSocket::ConnectResult::Refused)
-            return;
-        msleep(kAttemptPauseMs);
-    }
-    if (!managementSocket.isOpen())
-        return;
-    const ManagementSocket::PromptResult prompt = managementSocket.waitForPrompt(kPasswordPrompt);
-    if (prompt == ManagementSocket::PromptResult::Failed)
-        return;
-    if (prompt == ManagementSocket::PromptResult::Answered && !send(managementPassword + '\n'))
-        return;
-    if (!send(QByteArrayLiteral("signal SIGTERM\n")))
-        return;
-    QByteArray line;
-    while (managementSocket.readLine(&line, kMaxLineLength)) { }
 }
 
 void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
@@ -391,13 +481,14 @@ QString OpenVPNConnectorQt::withoutSecrets(QString line) const
 // One exchange with the helper; true when a whole reply came back. A request that could not be built
 // (a text too long for its field) is not sent and fails like a helper that cannot be reached.
 bool OpenVPNConnectorQt::helperRequest(const QByteArray& record, quint8* result, quint32* value,
-                                       HelperChannel::Result* outcome, int* systemError)
+                                       HelperChannel::Result* outcome, int* systemError,
+                                       const Interrupter* stopper)
 {
     QByteArray replyBytes;
     int errorNumber = 0;
     HelperChannel::Result channelResult = record.isEmpty()
         ? HelperChannel::Result::NotSent
-        : HelperChannel::exchange(record, &replyBytes, &errorNumber);
+        : HelperChannel::exchange(record, &replyBytes, &errorNumber, stopper);
     const std::optional<HelperReply> reply = HelperReply::decode(replyBytes);
     if (channelResult == HelperChannel::Result::Ok && !reply)
         channelResult = HelperChannel::Result::ReadFailed;
@@ -414,19 +505,23 @@ bool OpenVPNConnectorQt::helperRequest(const QByteArray& record, quint8* result,
     return true;
 }
 
+// The launch request; a stop() cuts short the wait for the helper's answer (launchOutcome tells
+// Interrupted, and nothing is reported).
 bool OpenVPNConnectorQt::connectToPipeAndRunOpenVPN()
 {
     const QString commandLine = openVpnCommandLine();
     qDebug() << commandLine;
-    HelperChannel::Result outcome = HelperChannel::Result::Ok;
+    launchOutcome = HelperChannel::Result::Ok;
     int systemError = 0;
-    if (helperRequest(HelperRequest::startProgram(commandLine, false), nullptr, nullptr, &outcome,
-                      &systemError))
+    if (helperRequest(HelperRequest::startProgram(commandLine, false), nullptr, nullptr, &launchOutcome,
+                      &systemError, &interrupter))
         return true;
-    switch (outcome) {
+    switch (launchOutcome) {
     case HelperChannel::Result::WriteFailed:
     case HelperChannel::Result::ReadFailed:
         emit error(4);
+        return false;
+    case HelperChannel::Result::Interrupted:
         return false;
     case HelperChannel::Result::WaitFailed:
         qWarning() << "OpenVPNConnectorQt::connectToPipeAndRunOpenVPN, WaitNamedPipe failed" << systemError;
@@ -501,6 +596,7 @@ bool OpenVPNConnectorQt::changeTimezone(bool restore, const QString& timezoneIAN
         && result != 0;
 }
 
+// "End the OpenVPN you started for me": answered 1 once nothing of this user runs any more.
 bool OpenVPNConnectorQt::helperCommand6()
 {
     quint8 result = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HelperChannel.h"
+#include "platform/Interrupter.h"
 #include "platform/ManagementSocket.h"
 #include "vpn/FirewallOptions.h"
 
@@ -15,9 +16,11 @@
 class QTemporaryFile;
 
 // Runs one OpenVPN connection on its own thread: has the helper start OpenVPN with the management
-// interface on a free loopback port, drives that interface and reports by (queued) signals. It also
-// carries the helper's firewall and time-zone requests, which the connect screen sends from the GUI
-// thread.
+// interface on a free loopback port, drives that interface and reports by (queued) signals. The
+// configuration and management password files are removed once the helper has answered; every run
+// that reached the helper ends by asking it to end that OpenVPN (command 6), before disconnected().
+// It also carries the helper's firewall and time-zone requests, which the connect screen sends from
+// the GUI thread.
 class OpenVPNConnectorQt : public QThread
 {
     Q_OBJECT
@@ -59,13 +62,20 @@ protected:
     void run() override;
 
 private:
-    enum class Attempt { Connected, Retry, Failed, Lost };
+    enum class LaunchResult { Sent, Stopped, Failed };
 
     bool helperRequest(const QByteArray& record, quint8* result, quint32* value,
-                       HelperChannel::Result* outcome, int* systemError);
+                       HelperChannel::Result* outcome, int* systemError,
+                       const Interrupter* stopper = nullptr);
     bool makeManagementPassword();
-    Attempt connectManagement(int* failedAttempts);
+    void removeSecretFiles();
+    LaunchResult launch();
+    bool reachManagement();
+    void pause(int milliseconds);
     bool authenticateManagement();
+    bool passwordTaken(const QDeadlineTimer& deadline);
+    bool handshakeTimedOut();
+    void readNotifications();
     bool send(const QByteArray& data);
     void handleLine(const QByteArray& raw);
     void handleLogLine(const QString& line);
@@ -74,7 +84,6 @@ private:
     void answerCredential(const QByteArray& kind, const QString& value);
     QString withoutSecrets(QString line) const;
     void closeManagement();
-    void endOpenVpnBeforeManagement();
 
     std::atomic<int> state { 0 };
     QString configPath;
@@ -85,6 +94,9 @@ private:
     int port = 0;
     ManagementSocket managementSocket;
     QMutex socketMutex;
+    // Raised by stop(): wakes the worker wherever it waits.
+    Interrupter interrupter;
+    HelperChannel::Result launchOutcome = HelperChannel::Result::Ok;
 
     // Per run: the management interface's password and the file OpenVPN reads it from.
     QByteArray managementPassword;

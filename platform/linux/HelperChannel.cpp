@@ -1,5 +1,8 @@
 #include "platform/HelperChannel.h"
 
+#include "platform/Interrupter.h"
+#include "platform/linux/UniqueFd.h"
+
 #include "vpn/HelperReply.h"
 #include "vpn/HelperRequest.h"
 
@@ -19,25 +22,8 @@
 namespace {
 
 std::atomic<int> limitMs { HelperChannel::defaultTimeLimitMs };
-
-class Fd
-{
-public:
-    explicit Fd(int fd)
-        : fd_(fd)
-    { }
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+// A busy helper is waited for in slices this long, so that an interrupter is heard in between.
+constexpr int kBusySliceMs = 100;
 
 bool makeAddress(sockaddr_un* address)
 {
@@ -86,11 +72,17 @@ bool helperMissing(int error)
     return error == ENOENT || error == ECONNREFUSED || error == ENOTDIR;
 }
 
-bool waitFor(int fd, short events, const QDeadlineTimer& deadline, int* error)
+// Waits until the socket is ready for the events; false with *error ETIMEDOUT at the deadline, or
+// ECANCELED when the interrupter is raised first.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline, const Interrupter* interrupter, int* error)
 {
     for (;;) {
-        pollfd p { fd, events, 0 };
-        const int rc = ::poll(&p, 1, static_cast<int>(deadline.remainingTime()));
+        pollfd p[2] = { { fd, events, 0 }, { interrupter ? interrupter->fd() : -1, POLLIN, 0 } };
+        const int rc = ::poll(p, 2, static_cast<int>(deadline.remainingTime()));
+        if (rc > 0 && p[1].revents != 0) {
+            *error = ECANCELED;
+            return false;
+        }
         if (rc > 0)
             return true;
         if (rc == 0) {
@@ -104,7 +96,31 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline, int* error)
     }
 }
 
-bool sendAll(int fd, const QByteArray& data, const QDeadlineTimer& deadline, int* error)
+bool interrupted(const Interrupter* interrupter, int* error)
+{
+    if (!interrupter || !interrupter->isRaised())
+        return false;
+    *error = ECANCELED;
+    return true;
+}
+
+// Waits for room in a busy helper's backlog until the limit: the kernel waits one slice at a time.
+int connectWhenFree(const sockaddr_un& address, int limit, const Interrupter* interrupter, int* error)
+{
+    const QDeadlineTimer deadline(limit);
+    for (;;) {
+        if (interrupted(interrupter, error))
+            return -1;
+        const int slice
+            = static_cast<int>(qMin<qint64>(kBusySliceMs, qMax<qint64>(1, deadline.remainingTime())));
+        const int fd = connectOnce(address, slice, error);
+        if (fd >= 0 || *error != EAGAIN || deadline.hasExpired())
+            return fd;
+    }
+}
+
+bool sendAll(int fd, const QByteArray& data, const QDeadlineTimer& deadline, const Interrupter* interrupter,
+             int* error)
 {
     qsizetype sent = 0;
     while (sent < data.size()) {
@@ -118,7 +134,7 @@ bool sendAll(int fd, const QByteArray& data, const QDeadlineTimer& deadline, int
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(fd, POLLOUT, deadline, error))
+            if (!waitFor(fd, POLLOUT, deadline, interrupter, error))
                 return false;
             continue;
         }
@@ -128,7 +144,8 @@ bool sendAll(int fd, const QByteArray& data, const QDeadlineTimer& deadline, int
     return true;
 }
 
-bool receiveAll(int fd, QByteArray* data, int size, const QDeadlineTimer& deadline, int* error)
+bool receiveAll(int fd, QByteArray* data, int size, const QDeadlineTimer& deadline,
+                const Interrupter* interrupter, int* error)
 {
     data->resize(size);
     int received = 0;
@@ -146,7 +163,7 @@ bool receiveAll(int fd, QByteArray* data, int size, const QDeadlineTimer& deadli
         if (errno == EINTR)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!waitFor(fd, POLLIN, deadline, error))
+            if (!waitFor(fd, POLLIN, deadline, interrupter, error))
                 return false;
             continue;
         }
@@ -179,7 +196,8 @@ int HelperChannel::timeLimit()
     return limitMs;
 }
 
-HelperChannel::Result HelperChannel::exchange(const QByteArray& request, QByteArray* reply, int* systemError)
+HelperChannel::Result HelperChannel::exchange(const QByteArray& request, QByteArray* reply, int* systemError,
+                                              const Interrupter* interrupter)
 {
     int error = 0;
     auto fail = [&](Result result) {
@@ -208,20 +226,22 @@ HelperChannel::Result HelperChannel::exchange(const QByteArray& request, QByteAr
             return fail(Result::OpenFailed);
         // Busy: the helper has not yet taken earlier connections. Wait for room, then this is the
         // one further try.
-        fd = connectOnce(address, limit, &error);
+        fd = connectWhenFree(address, limit, interrupter, &error);
+        if (fd < 0 && error == ECANCELED)
+            return fail(Result::Interrupted);
         if (fd < 0)
             return fail(error == EAGAIN || helperMissing(error) ? Result::WaitFailed : Result::OpenFailed);
     }
-    const Fd socket(fd);
+    const UniqueFd socket(fd);
     const int flags = ::fcntl(fd, F_GETFL);
     ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 
     const QDeadlineTimer deadline(limit);
-    if (!sendAll(fd, request, deadline, &error))
-        return fail(Result::WriteFailed);
+    if (!sendAll(fd, request, deadline, interrupter, &error))
+        return fail(error == ECANCELED ? Result::Interrupted : Result::WriteFailed);
     QByteArray answer;
-    if (!receiveAll(fd, &answer, HelperReply::size, deadline, &error))
-        return fail(Result::ReadFailed);
+    if (!receiveAll(fd, &answer, HelperReply::size, deadline, interrupter, &error))
+        return fail(error == ECANCELED ? Result::Interrupted : Result::ReadFailed);
     if (reply)
         *reply = answer;
     return Result::Ok;

@@ -1,14 +1,17 @@
 #include "platform/ManagementSocket.h"
 
+#include "platform/Interrupter.h"
+#include "platform/ListeningSockets.h"
+
 #include <QByteArray>
 #include <QDebug>
-#include <QFile>
 #include <QList>
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,44 +30,21 @@ struct AddrInfoList
     }
 };
 
-// The owners of the sockets listening on the TCP port, from the kernel's table (IPv4 or IPv6).
-// False when the table cannot be read.
-bool listenerOwners(const QString& table, int port, QList<uint>* owners)
-{
-    QFile file(table);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    file.readLine(); // header
-    while (!file.atEnd()) {
-        const QList<QByteArray> fields = file.readLine().simplified().split(' ');
-        // sl local_address rem_address st tx:rx tr:when retrnsmt uid ...
-        if (fields.size() < 8 || fields.at(3) != "0A")
-            continue;
-        const QByteArray& local = fields.at(1);
-        bool ok = false;
-        const int localPort = local.mid(local.lastIndexOf(':') + 1).toInt(&ok, 16);
-        if (ok && localPort == port)
-            owners->append(fields.at(7).toUInt());
-    }
-    return true;
-}
-
 // The port is chosen before OpenVPN binds it, so another local user could listen there first and
 // be handed the management password and then the VPN credentials. Only a listener of root (the
 // helper's OpenVPN) or of this user is talked to.
 bool listenerTrusted(int port)
 {
-    QList<uint> owners;
-    if (!listenerOwners(QStringLiteral("/proc/net/tcp"), port, &owners)) {
+    QList<ListeningSockets::Listener> listeners;
+    if (!ListeningSockets::onPort(port, &listeners)) {
         qWarning() << "Cannot read the owners of the management port";
         return false;
     }
-    listenerOwners(QStringLiteral("/proc/net/tcp6"), port, &owners); // absent without IPv6
-    if (owners.isEmpty())
+    if (listeners.isEmpty())
         return false;
-    for (uint owner : qAsConst(owners)) {
-        if (owner != 0 && owner != ::geteuid()) {
-            qWarning() << "The management port is held by another user:" << owner;
+    for (const ListeningSockets::Listener& listener : qAsConst(listeners)) {
+        if (listener.owner != 0 && listener.owner != ::geteuid()) {
+            qWarning() << "The management port is held by another user:" << listener.owner;
             return false;
         }
     }
@@ -169,14 +149,28 @@ bool ManagementSocket::sendAll(const QByteArray& data)
     return true;
 }
 
-// Appends what the next receive brings to the buffer; false when the peer closed or it failed.
-bool ManagementSocket::fill()
+// Appends what the next receive brings to the buffer, waiting at most until the deadline.
+ManagementSocket::ReadResult ManagementSocket::fill(const QDeadlineTimer& deadline,
+                                                    const Interrupter* interrupter)
 {
     if (fd_ < 0)
-        return false;
+        return ReadResult::Failed;
     if (bufferPos_ > 0) {
         buffer_.remove(0, bufferPos_);
         bufferPos_ = 0;
+    }
+    for (;;) {
+        pollfd p[2] = { { fd_, POLLIN, 0 }, { interrupter ? interrupter->fd() : -1, POLLIN, 0 } };
+        const int rc = ::poll(p, 2, deadline.isForever() ? -1 : static_cast<int>(deadline.remainingTime()));
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc < 0)
+            return ReadResult::Failed;
+        if (p[1].revents != 0)
+            return ReadResult::Interrupted;
+        if (rc == 0)
+            return ReadResult::TimedOut;
+        break;
     }
     char chunk[kReadChunk];
     ssize_t received;
@@ -184,12 +178,14 @@ bool ManagementSocket::fill()
         received = ::recv(fd_, chunk, sizeof(chunk), 0);
     } while (received < 0 && errno == EINTR);
     if (received <= 0)
-        return false;
+        return ReadResult::Failed;
     buffer_.append(chunk, static_cast<int>(received));
-    return true;
+    return ReadResult::Ok;
 }
 
-ManagementSocket::PromptResult ManagementSocket::waitForPrompt(const QByteArray& prompt)
+ManagementSocket::PromptResult ManagementSocket::waitForPrompt(const QByteArray& prompt,
+                                                               const QDeadlineTimer& deadline,
+                                                               const Interrupter* interrupter)
 {
     for (;;) {
         const QByteArray pending
@@ -203,12 +199,22 @@ ManagementSocket::PromptResult ManagementSocket::waitForPrompt(const QByteArray&
         // A line, or more text than any prompt, came first: no prompt is coming.
         if (lineEnd >= 0 || pending.size() > kReadChunk)
             return PromptResult::NoPrompt;
-        if (!fill())
+        switch (fill(deadline, interrupter)) {
+        case ReadResult::Ok:
+            break;
+        case ReadResult::Failed:
             return PromptResult::Failed;
+        case ReadResult::TimedOut:
+            return PromptResult::TimedOut;
+        case ReadResult::Interrupted:
+            return PromptResult::Interrupted;
+        }
     }
 }
 
-bool ManagementSocket::readLine(QByteArray* line, int maxLength)
+ManagementSocket::ReadResult ManagementSocket::readLine(QByteArray* line, int maxLength,
+                                                        const QDeadlineTimer& deadline,
+                                                        const Interrupter* interrupter)
 {
     line->clear();
     for (;;) {
@@ -219,10 +225,11 @@ bool ManagementSocket::readLine(QByteArray* line, int maxLength)
             line->append(buffer_.constData() + bufferPos_, qMin(room, available));
         if (end >= 0) {
             bufferPos_ = end + 1;
-            return true;
+            return ReadResult::Ok;
         }
         bufferPos_ = buffer_.size();
-        if (!fill())
-            return false;
+        const ReadResult filled = fill(deadline, interrupter);
+        if (filled != ReadResult::Ok)
+            return filled;
     }
 }

@@ -1,35 +1,23 @@
 #include "platform/SingleApplication.h"
 
+#include "platform/RuntimeFolder.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
-#include <QStandardPaths>
 
-#include <unistd.h>
-
-// One lock file and one local socket per user and identifier, in the user's runtime folder (or a
-// private folder under the temporary folder when there is none). The lock decides who is first;
-// a lock left by a crashed instance is stale and is taken over, with its socket.
+// One lock file and one local socket per user and identifier, in the program's private runtime
+// folder. The lock decides who is first; a lock left by a crashed instance is stale and is taken
+// over, with its socket. Without a private folder there is no safe place for either: every start
+// then runs as the only instance.
 
 namespace {
 
 constexpr char kAck = '\x06';
-
-QString runtimeFolder()
-{
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty()) {
-        base = QDir::tempPath() + QStringLiteral("/vantrel-") + QString::number(::getuid());
-        QDir().mkpath(base);
-        QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    return base;
-}
 
 QString baseName(const QString& id)
 {
@@ -57,6 +45,10 @@ public:
     QLocalServer* server = nullptr;
     bool decided = false;
     bool primary = false;
+    // No private folder: the check was skipped (said once more when a message is offered, as the
+    // first time may come before the diagnostic log is set up).
+    bool unchecked = false;
+    bool uncheckedReported = false;
 };
 
 SingleApplication::SingleApplication(const QString& id, int& argc, char** argv)
@@ -64,11 +56,6 @@ SingleApplication::SingleApplication(const QString& id, int& argc, char** argv)
     , d(new Private)
 {
     d->id = id;
-    const QString folder = runtimeFolder();
-    d->socketPath = folder + QLatin1Char('/') + baseName(id) + QStringLiteral(".sock");
-    d->lock.reset(new QLockFile(folder + QLatin1Char('/') + baseName(id) + QStringLiteral(".lock")));
-    // A running instance may run for days: only a dead owner makes the lock stale, never its age.
-    d->lock->setStaleLockTime(0);
 }
 
 SingleApplication::~SingleApplication()
@@ -82,6 +69,17 @@ bool SingleApplication::isRunning()
     if (d->decided)
         return !d->primary;
     d->decided = true;
+    const QString folder = RuntimeFolder::privateFolder();
+    if (folder.isEmpty()) {
+        d->primary = true;
+        d->unchecked = true;
+        qWarning() << "Single instance: no private runtime folder, the instance check is skipped";
+        return false;
+    }
+    d->socketPath = folder + QLatin1Char('/') + baseName(d->id) + QStringLiteral(".sock");
+    d->lock.reset(new QLockFile(folder + QLatin1Char('/') + baseName(d->id) + QStringLiteral(".lock")));
+    // A running instance may run for days: only a dead owner makes the lock stale, never its age.
+    d->lock->setStaleLockTime(0);
     d->primary = d->lock->tryLock(0);
     if (!d->primary)
         return true;
@@ -114,8 +112,13 @@ bool SingleApplication::isRunning()
 
 bool SingleApplication::sendMessage(const QString& message, int timeoutMs)
 {
-    if (!isRunning())
+    if (!isRunning()) {
+        if (d->unchecked && !d->uncheckedReported) {
+            d->uncheckedReported = true;
+            qWarning() << "Single instance: the instance check was skipped, this start runs on its own";
+        }
         return false; // the first instance never delivers to itself
+    }
 
     QElapsedTimer timer;
     timer.start();

@@ -3,16 +3,23 @@
 #include "vpn/HelperReply.h"
 #include "vpn/HelperRequest.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
+#include <grp.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -39,17 +46,16 @@ int send(const QByteArray& record)
     return HelperReply::decode(reply)->result;
 }
 
-QString launchLine(const QString& config, int port, const QString& passwordFile = QString())
+QString launchLine(const QString& config, int port, const QString& passwordFile)
 {
-    QString line = QStringLiteral("/opt/vantrel/openvpn/openvpn --config \"%1\" --management 127.0.0.1 %2")
-                       .arg(QDir::toNativeSeparators(config))
-                       .arg(port);
-    if (!passwordFile.isEmpty())
-        line += QStringLiteral(" \"%1\"").arg(passwordFile);
-    return line + QStringLiteral(" --management-query-passwords");
+    return QStringLiteral("/opt/vantrel/openvpn/openvpn --config \"%1\" --management 127.0.0.1 %2 \"%3\" "
+                          "--management-query-passwords")
+        .arg(QDir::toNativeSeparators(config))
+        .arg(port)
+        .arg(passwordFile);
 }
 
-int start(const QString& config, int port = 41234, const QString& passwordFile = QString())
+int start(const QString& config, const QString& passwordFile, int port = 41234)
 {
     return send(HelperRequest::startProgram(launchLine(config, port, passwordFile), false));
 }
@@ -75,6 +81,66 @@ bool processGone(qint64 pid)
     return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
+// Connects to the helper's socket, hands the connection to a child process and ends at once; the
+// child sends the record only once this process has gone. The helper then serves a connection whose
+// client process (the one SO_PEERCRED names) no longer exists.
+int sendFromOrphan(const QByteArray& record)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = qgetenv("VANTREL_HELPER_SOCKET");
+    std::memcpy(address.sun_path, path.constData(), qMin<size_t>(path.size(), sizeof(address.sun_path) - 1));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+        return 5;
+    const pid_t parent = ::getpid();
+    if (::fork() != 0)
+        ::_exit(0);
+    ::alarm(30); // never outlives a test that went wrong
+    const int parentFd = int(::syscall(SYS_pidfd_open, parent, 0));
+    if (parentFd >= 0) {
+        pollfd p { parentFd, POLLIN, 0 };
+        while (::poll(&p, 1, -1) < 0 && errno == EINTR) { }
+    }
+    char reply[5];
+    const bool sent = ::send(fd, record.constData(), record.size(), MSG_NOSIGNAL) == record.size();
+    ::_exit(sent && ::recv(fd, reply, sizeof(reply), MSG_WAITALL) == 5 ? 0 : 1);
+}
+
+// This program also acts as a separate client process ("peer"), so a test can have the helper serve
+// another process, of another user, or one that dies:
+//   tst_HelperProgram --peer FOLDER SOCKET UID GID MODE COMMAND [CONFIG PORT PASSWORDFILE]
+// It enters FOLDER, drops to UID/GID (when not root's) and sends one request to SOCKET (relative to
+// FOLDER, so no folder above it needs to be open to that user). MODE "exit": prints "reply <result
+// byte>" and ends; "hold": the same, then stays until its standard input closes or it is killed;
+// "orphan": see sendFromOrphan.
+int runPeer(const QStringList& a)
+{
+    if (a.size() != 8 && a.size() != 11)
+        return 2;
+    if (::chdir(QFile::encodeName(a.at(2)).constData()) != 0)
+        return 3;
+    const uid_t uid = a.at(4).toUInt();
+    const gid_t gid = a.at(5).toUInt();
+    if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+        return 4;
+    qputenv("VANTREL_HELPER_SOCKET", QFile::encodeName(a.at(3)));
+    const QString mode = a.at(6);
+    const auto command = static_cast<HelperRequest::Command>(a.at(7).toUInt());
+    const QByteArray record = command == HelperRequest::StartProgram
+        ? HelperRequest::startProgram(launchLine(a.at(8), a.at(9).toInt(), a.at(10)), false)
+        : HelperRequest::bare(command);
+    if (mode == QLatin1String("orphan"))
+        return sendFromOrphan(record);
+    std::printf("reply %d\n", send(record));
+    std::fflush(stdout);
+    if (mode == QLatin1String("hold")) {
+        char byte;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) { }
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestHelperProgram : public QObject
@@ -83,7 +149,9 @@ class TestHelperProgram : public QObject
 
     QTemporaryDir files_ { QDir(QDir::tempPath()).filePath(QStringLiteral("standin-XXXXXX")) };
     QString openvpn_; // a stand-in for OpenVPN that records its arguments and waits
+    QString stubbornOpenvpn_; // the same, but it ignores SIGTERM
     QString config_;
+    QString password_;
 
     QString file(const QString& name) const { return QDir(files_.path()).filePath(name); }
 
@@ -110,6 +178,26 @@ class TestHelperProgram : public QObject
         return requests.isEmpty() ? QMap<QString, QString>() : HelperProcess::fields(requests.last());
     }
 
+    // Starts this program as a peer process (see runPeer) and waits for its reply line: the result
+    // byte, -1 when the exchange failed, -2 when no reply line came.
+    static int peerReply(QProcess& peer, const QStringList& arguments)
+    {
+        peer.setProgram(QCoreApplication::applicationFilePath());
+        peer.setArguments(QStringList { QStringLiteral("--peer") } + arguments);
+        peer.start();
+        QByteArray out;
+        const QDeadlineTimer deadline(20000);
+        while (!out.contains('\n') && !deadline.hasExpired()) {
+            if (!peer.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+                break;
+            out += peer.readAllStandardOutput();
+        }
+        out += peer.readAllStandardOutput();
+        if (!out.startsWith("reply ") || !out.contains('\n'))
+            return -2;
+        return out.mid(6, out.indexOf('\n') - 6).toInt();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -125,8 +213,24 @@ private slots:
                           "echo \"stand-in openvpn says hello\"\n"
                           "exec sleep 60\n",
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        stubbornOpenvpn_ = file(QStringLiteral("stubborn-openvpn.sh"));
+        QVERIFY(writeFile(stubbornOpenvpn_,
+                          "#!/bin/sh\n"
+                          "dir=$(dirname \"$0\")\n"
+                          "printf '%s\\n' \"$@\" > \"$dir/args-$$\"\n"
+                          "trap '' TERM\n"
+                          "echo \"stand-in openvpn says hello\"\n"
+                          "exec sleep 60\n",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         config_ = file(QStringLiteral("good.ovpn"));
         QVERIFY(writeFile(config_, goodConfig, QFile::ReadOwner | QFile::WriteOwner));
+        password_ = file(QStringLiteral("management.pw"));
+        QVERIFY(writeFile(password_, "s3cret\n", QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    void init()
+    {
+        // Short, so that a refused peer fails quickly; tests that wait for OpenVPN to end raise it.
         HelperChannel::setTimeLimit(3000);
     }
 
@@ -245,8 +349,8 @@ private slots:
                             << yes << QStringLiteral("command=8 restore=0 zone=America/Sao_Paulo");
             row("restore zone") << pretend << HelperRequest::timezone(true, QString()) << yes
                                 << QStringLiteral("command=8 restore=1 zone=");
-            row("command 6") << pretend << HelperRequest::bare(HelperRequest::Command6) << 0
-                             << QStringLiteral("command=6");
+            row("command 6") << pretend << HelperRequest::bare(HelperRequest::Command6) << 1
+                             << QStringLiteral("command=6 openvpn=none");
             row("launch flag 1") << pretend << HelperRequest::startProgram(QStringLiteral("/bin/true"), true)
                                  << 0 << QStringLiteral("command=0 launch=1");
         }
@@ -343,7 +447,7 @@ private slots:
         const QString password = file(QStringLiteral("management.pw"));
         QVERIFY(writeFile(password, "s3cret\n", QFile::ReadOwner | QFile::WriteOwner));
 
-        QCOMPARE(start(config_, 41234, password), 1);
+        QCOMPARE(start(config_, password), 1);
         QVERIFY(helper.waitForJournal(QStringLiteral("openvpn-output"), QStringLiteral("says hello")));
         const qint64 first = lastStartedPid(helper);
         QVERIFY(first > 0);
@@ -380,7 +484,7 @@ private slots:
         QCOMPARE(request.value(QStringLiteral("program")), QStringLiteral("/opt/vantrel/openvpn/openvpn"));
 
         // The next start ends the first OpenVPN before the second begins, and reaps it.
-        QCOMPARE(start(config_, 41235), 1);
+        QCOMPARE(start(config_, password, 41235), 1);
         const qint64 second = lastStartedPid(helper);
         QVERIFY(second > 0 && second != first);
         const QStringList events = helper.journal();
@@ -393,7 +497,7 @@ private slots:
         QVERIFY(processGone(first));
         QVERIFY(!QFileInfo::exists(configCopy));
         QVERIFY(!QFileInfo::exists(passwordCopy));
-        QTRY_COMPARE(argumentsOf(second).size(), 8); // no password file this time
+        QTRY_COMPARE(argumentsOf(second).size(), 9);
 
         // Ending the helper ends its OpenVPN and removes the socket.
         QVERIFY(helper.stop());
@@ -406,7 +510,7 @@ private slots:
     {
         HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
-        QCOMPARE(start(config_), 1);
+        QCOMPARE(start(config_, password_), 1);
         const qint64 pid = lastStartedPid(helper);
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
@@ -415,12 +519,160 @@ private slots:
         QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
     }
 
+    // A helper that was killed leaves its copies (the configuration with its key, the management
+    // password); the next one removes them when it starts, and only them.
+    void removesLeftoversOfAnEarlierRun()
+    {
+        HelperProcess killed;
+        QVERIFY(killed.start({ QStringLiteral("--openvpn"), openvpn_ }));
+        QCOMPARE(start(config_, password_), 1);
+        QVERIFY(killed.waitForJournal(QStringLiteral("openvpn-output"), QStringLiteral("says hello")));
+        const qint64 openvpn = lastStartedPid(killed);
+        QCOMPARE(::kill(pid_t(killed.pid()), SIGKILL), 0);
+        QTRY_VERIFY(processGone(openvpn)); // ended with its helper
+        const QDir state(killed.stateDir());
+        const QStringList leftovers = state.entryList(QDir::Files);
+        QCOMPARE(leftovers.size(), 2);
+        QVERIFY(writeFile(state.filePath(QStringLiteral("notes.txt")), "not the helper's\n",
+                          QFile::ReadOwner | QFile::WriteOwner));
+
+        HelperProcess next;
+        QVERIFY(next.start(
+            { QStringLiteral("--openvpn"), openvpn_, QStringLiteral("--state-dir"), state.path() }));
+        QStringList removed;
+        for (const QString& line : next.journal(QStringLiteral("leftover-removed")))
+            removed << QFileInfo(HelperProcess::fields(line).value(QStringLiteral("file"))).fileName();
+        removed.sort();
+        QCOMPARE(removed, leftovers);
+        QCOMPARE(state.entryList(QDir::Files), QStringList { QStringLiteral("notes.txt") });
+    }
+
+    // The client process that had OpenVPN started dies without a word (kill -9): the helper ends
+    // that OpenVPN and removes its copies.
+    void peerDeathEndsItsOpenVPN()
+    {
+        HelperProcess helper;
+        QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
+        QProcess peer;
+        QCOMPARE(peerReply(peer,
+                           { helper.folder(), helper.socketPath(), QStringLiteral("0"), QStringLiteral("0"),
+                             QStringLiteral("hold"), QStringLiteral("0"), config_, QStringLiteral("41234"),
+                             password_ }),
+                 1);
+        QVERIFY(helper.waitForJournal(QStringLiteral("openvpn-output"), QStringLiteral("says hello")));
+        const qint64 openvpn = lastStartedPid(helper);
+        QVERIFY(openvpn > 0);
+        QCOMPARE(QDir(helper.stateDir()).entryList(QDir::Files).size(), 2);
+        const qint64 peerPid = peer.processId();
+        peer.kill();
+        QVERIFY(peer.waitForFinished(10000));
+
+        QVERIFY(helper.waitForJournal(QStringLiteral("peer-gone"),
+                                      QStringLiteral("pid=%1 openvpn=%2").arg(peerPid).arg(openvpn), 10000));
+        QVERIFY(
+            helper.waitForJournal(QStringLiteral("openvpn-exited"), QStringLiteral("pid=%1 ").arg(openvpn)));
+        QTRY_VERIFY(processGone(openvpn));
+        QTRY_VERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
+        // The helper itself goes on serving.
+        QCOMPARE(send(HelperRequest::bare(HelperRequest::Command6)), 1);
+        QCOMPARE(lastRequest(helper).value(QStringLiteral("openvpn")), QStringLiteral("none"));
+    }
+
+    // A client process that is gone by the time its launch is handled gets no OpenVPN.
+    void peerGoneBeforeItsLaunch()
+    {
+        HelperProcess helper;
+        QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
+        QProcess peer;
+        peer.start(QCoreApplication::applicationFilePath(),
+                   { QStringLiteral("--peer"), helper.folder(), helper.socketPath(), QStringLiteral("0"),
+                     QStringLiteral("0"), QStringLiteral("orphan"), QStringLiteral("0"), config_,
+                     QStringLiteral("41234"), password_ });
+        QVERIFY(peer.waitForStarted(10000));
+        const qint64 peerPid = peer.processId();
+        QVERIFY(peer.waitForFinished(10000));
+        QCOMPARE(peer.exitCode(), 0);
+        QVERIFY(helper.waitForJournal(QStringLiteral("request"), QStringLiteral("command=0"), 10000));
+        const auto request = lastRequest(helper);
+        QCOMPARE(request.value(QStringLiteral("result")), QStringLiteral("0"));
+        QCOMPARE(request.value(QStringLiteral("reason")), QStringLiteral("the client process has gone"));
+        const QStringList gone = helper.journal(QStringLiteral("peer-gone"));
+        QCOMPARE(gone.size(), 1);
+        QCOMPARE(HelperProcess::fields(gone.first()).value(QStringLiteral("pid")), QString::number(peerPid));
+        QVERIFY(helper.journal(QStringLiteral("openvpn-started")).isEmpty());
+        QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
+    }
+
+    // Command 6 ends the OpenVPN started for the same user, and is answered once it has gone.
+    void command6_data()
+    {
+        QTest::addColumn<bool>("stubborn"); // the stand-in OpenVPN ignores SIGTERM
+        QTest::addColumn<bool>("otherUser"); // command 6 comes from another user than the start
+        QTest::addColumn<int>("result");
+        QTest::newRow("own OpenVPN") << false << false << 1;
+        QTest::newRow("own OpenVPN ignoring SIGTERM") << true << false << 1;
+        QTest::newRow("another user's OpenVPN") << false << true << 0;
+    }
+    void command6()
+    {
+        QFETCH(bool, stubborn);
+        QFETCH(bool, otherUser);
+        QFETCH(int, result);
+        HelperChannel::setTimeLimit(HelperChannel::defaultTimeLimitMs); // the client's own limit
+        const passwd* other = ::getpwnam("nobody");
+        QVERIFY(other);
+        HelperProcess helper;
+        // Served: root, and the other user through its group; the socket in a folder it can enter.
+        const QString shared = helper.folder() + QStringLiteral("/shared");
+        const QString socket = QStringLiteral("helper.sock");
+        QVERIFY(helper.start({ QStringLiteral("--openvpn"), stubborn ? stubbornOpenvpn_ : openvpn_,
+                               QStringLiteral("--user"), QStringLiteral("0"), QStringLiteral("--group"),
+                               QString::number(other->pw_gid), QStringLiteral("--socket"),
+                               shared + QLatin1Char('/') + socket }));
+        qputenv("VANTREL_HELPER_SOCKET", QFile::encodeName(shared + QLatin1Char('/') + socket));
+        QCOMPARE(start(config_, password_), 1);
+        QVERIFY(helper.waitForJournal(QStringLiteral("openvpn-output"), QStringLiteral("says hello")));
+        const qint64 pid = lastStartedPid(helper);
+        QVERIFY(pid > 0);
+        QCOMPARE(QDir(helper.stateDir()).entryList(QDir::Files).size(), 2);
+
+        int reply = -3;
+        QProcess peer;
+        if (otherUser) {
+            reply = peerReply(peer,
+                              { shared, socket, QString::number(other->pw_uid),
+                                QString::number(other->pw_gid), QStringLiteral("0"), QStringLiteral("6") });
+            QVERIFY(peer.waitForFinished(10000));
+        } else {
+            reply = send(HelperRequest::bare(HelperRequest::Command6));
+        }
+        QCOMPARE(reply, result);
+        const auto request = lastRequest(helper);
+        QCOMPARE(request.value(QStringLiteral("command")), QStringLiteral("6"));
+        QCOMPARE(request.value(QStringLiteral("uid")), QString::number(otherUser ? other->pw_uid : 0));
+        QCOMPARE(request.value(QStringLiteral("openvpn")), QString::number(pid));
+        if (result == 0) {
+            QVERIFY(request.value(QStringLiteral("reason")).contains(QLatin1String("uid 0")));
+            QVERIFY(!processGone(pid));
+            QCOMPARE(QDir(helper.stateDir()).entryList(QDir::Files).size(), 2);
+            return;
+        }
+        // Answered only once OpenVPN has gone: reaped, its copies removed.
+        QVERIFY(processGone(pid));
+        QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
+        QVERIFY(helper.journal(QStringLiteral("openvpn-exited")).size() == 1);
+        QCOMPARE(helper.journal(QStringLiteral("openvpn-killed")).size(), stubborn ? 1 : 0);
+        // Nothing is left: asking again is answered yes at once.
+        QCOMPARE(send(HelperRequest::bare(HelperRequest::Command6)), 1);
+        QCOMPARE(lastRequest(helper).value(QStringLiteral("openvpn")), QStringLiteral("none"));
+    }
+
     void missingOpenVPNProgram()
     {
         HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), file(QStringLiteral("no-such-openvpn")) }));
         // The reply of command 0 is not looked at by the client, but it is honest.
-        QCOMPARE(start(config_), 0);
+        QCOMPARE(start(config_, password_), 0);
         QCOMPARE(helper.journal(QStringLiteral("openvpn-failed")).size(), 1);
         QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
     }
@@ -439,8 +691,14 @@ private slots:
                 << QStringLiteral("nobody") << password << QStringLiteral("not owned");
             row("group-readable") << QStringLiteral("0640") << password << QStringLiteral("group or others");
             row("world-readable") << QStringLiteral("0604") << password << QStringLiteral("group or others");
-            row("symbolic link") << QStringLiteral("link") << password << QStringLiteral("cannot open");
+            // The link itself is found, and it is not a regular file: it is never followed.
+            row("symbolic link") << QStringLiteral("link") << password
+                                 << QStringLiteral("not a regular file");
+            row("link in the path") << QStringLiteral("linked folder") << password
+                                    << QStringLiteral("cannot open");
             row("folder") << QStringLiteral("folder") << password << QStringLiteral("not a regular file");
+            row("fifo") << QStringLiteral("fifo") << password << QStringLiteral("not a regular file");
+            row("device") << QStringLiteral("device") << password << QStringLiteral("not a regular file");
             row("missing") << QStringLiteral("missing") << password << QStringLiteral("cannot open");
         }
     }
@@ -449,29 +707,43 @@ private slots:
         QFETCH(QString, setup);
         QFETCH(bool, passwordFile);
         QFETCH(QString, reason);
-        const QString path = file(
-            QStringLiteral("wrong-")
-            + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString name
+            = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QString path = file(QStringLiteral("wrong-") + name);
         QFile::remove(path);
         QDir(path).removeRecursively();
+        const QByteArray content = passwordFile ? QByteArray("pw\n") : goodConfig;
+        const QByteArray native = QFile::encodeName(path);
         if (setup == QLatin1String("link")) {
-            QVERIFY(QFile::link(passwordFile ? file(QStringLiteral("management.pw")) : config_, path));
+            QVERIFY(QFile::link(passwordFile ? password_ : config_, path));
+        } else if (setup == QLatin1String("linked folder")) {
+            // The file itself is fine; a folder on its way is a link.
+            const QString real = file(QStringLiteral("real-") + name);
+            QVERIFY(QDir().mkpath(real));
+            QVERIFY(writeFile(real + QStringLiteral("/file"), content, QFile::ReadOwner | QFile::WriteOwner));
+            QVERIFY(QFile::link(real, path));
+            path += QStringLiteral("/file");
         } else if (setup == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(path));
+        } else if (setup == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (setup == QLatin1String("device")) {
+            QCOMPARE(::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)), 0); // like /dev/null
         } else if (setup != QLatin1String("missing")) {
-            QVERIFY(writeFile(path, passwordFile ? QByteArray("pw\n") : goodConfig,
-                              QFile::ReadOwner | QFile::WriteOwner));
+            QVERIFY(writeFile(path, content, QFile::ReadOwner | QFile::WriteOwner));
             if (setup == QLatin1String("nobody"))
-                QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody(), nobody()), 0);
+                QCOMPARE(::chown(native.constData(), nobody(), nobody()), 0);
             else
-                QCOMPARE(::chmod(QFile::encodeName(path).constData(), setup.toUInt(nullptr, 8)), 0);
+                QCOMPARE(::chmod(native.constData(), setup.toUInt(nullptr, 8)), 0);
         }
-        const QString password = file(QStringLiteral("management.pw"));
-        QVERIFY(writeFile(password, "s3cret\n", QFile::ReadOwner | QFile::WriteOwner));
+        // Whatever the helper opens for reading shows here; a handle that opens nothing does not.
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const bool watched = ::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0;
 
         HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
-        const int result = passwordFile ? start(config_, 5000, path) : start(path, 5000, password);
+        const int result = passwordFile ? start(config_, path) : start(path, password_);
         QCOMPARE(result, 0);
         const auto request = lastRequest(helper);
         QVERIFY2(request.value(QStringLiteral("reason")).contains(reason),
@@ -481,140 +753,98 @@ private slots:
                 .startsWith(passwordFile ? QStringLiteral("password file: ") : QStringLiteral("config: ")));
         QVERIFY(helper.journal(QStringLiteral("openvpn-started")).isEmpty());
         QVERIFY(QDir(helper.stateDir()).entryList(QDir::Files).isEmpty());
+        if (setup == QLatin1String("fifo") || setup == QLatin1String("device")) {
+            QVERIFY(watched);
+            char events[4096];
+            QCOMPARE(::read(watch, events, sizeof(events)), ssize_t(-1)); // no event: never opened
+        }
+        ::close(watch);
+        // And it goes on serving.
+        QCOMPARE(send(HelperRequest::bare(HelperRequest::DisableFirewall)), 1);
     }
 
     void commandLines_data()
     {
+        // %1: the configuration in quotes, %2: without, %3: the password file in quotes.
         QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("result");
-        QTest::newRow("as the client sends it") << QStringLiteral(
-            "C:/x y/openvpn --config %1 --management 127.0.0.1 1194 --management-query-passwords")
-                                                << 1;
-        QTest::newRow("unquoted config path")
-            << QStringLiteral("openvpn --config %2 --management 127.0.0.1 1194 --management-query-passwords")
-            << 1;
-        QTest::newRow("no --config") << QStringLiteral(
-            "openvpn %1 --management 127.0.0.1 1194 --management-query-passwords")
-                                     << 0;
-        QTest::newRow("other host") << QStringLiteral(
-            "openvpn --config %1 --management 0.0.0.0 1194 --management-query-passwords")
-                                    << 0;
-        QTest::newRow("port 0") << QStringLiteral(
-            "openvpn --config %1 --management 127.0.0.1 0 --management-query-passwords")
-                                << 0;
-        QTest::newRow("port 65536") << QStringLiteral(
-            "openvpn --config %1 --management 127.0.0.1 65536 --management-query-passwords")
-                                    << 0;
+        QTest::addColumn<QString>("reason"); // empty: started
+        const QString tail = QStringLiteral(" --management-query-passwords");
+        auto row = [&](const char* name, const char* line, const char* reason) {
+            QTest::newRow(name) << QLatin1String(line) + tail << QString::fromLatin1(reason);
+        };
+        row("as the client sends it", "C:/x y/openvpn --config %1 --management 127.0.0.1 1194 %3", "");
+        row("unquoted config path", "openvpn --config %2 --management 127.0.0.1 1194 %3", "");
+        row("lowest port", "openvpn --config %1 --management 127.0.0.1 1024 %3", "");
+        row("highest port", "openvpn --config %1 --management 127.0.0.1 65535 %3", "");
+        row("no password file", "openvpn --config %1 --management 127.0.0.1 1194",
+            "no management password file");
+        row("port below 1024", "openvpn --config %1 --management 127.0.0.1 1023 %3",
+            "management port below 1024");
+        row("port 0", "openvpn --config %1 --management 127.0.0.1 0 %3", "management port below 1024");
+        row("port 65536", "openvpn --config %1 --management 127.0.0.1 65536 %3", "unusable management port");
+        row("no --config", "openvpn %1 --management 127.0.0.1 1194 %3", "unusable command line");
+        row("other host", "openvpn --config %1 --management 0.0.0.0 1194 %3", "unusable command line");
+        row("option instead of password file", "openvpn --config %1 --management 127.0.0.1 1194 --daemon",
+            "paths must be absolute");
+        row("relative config path", "openvpn --config \"good.ovpn\" --management 127.0.0.1 1194 %3",
+            "paths must be absolute");
+        row("open quote", "openvpn --config \"%2 --management 127.0.0.1 1194 %3", "unusable command line");
         QTest::newRow("extra option") << QStringLiteral(
-            "openvpn --config %1 --management 127.0.0.1 1194 --management-query-passwords --up /tmp/x")
-                                      << 0;
-        QTest::newRow("option instead of password file") << QStringLiteral(
-            "openvpn --config %1 --management 127.0.0.1 1194 --daemon --management-query-passwords")
-                                                         << 0;
-        QTest::newRow("relative config path") << QStringLiteral(
-            "openvpn --config \"good.ovpn\" --management 127.0.0.1 1194 --management-query-passwords")
-                                              << 0;
-        QTest::newRow("open quote") << QStringLiteral(
-            "openvpn --config \"%2 --management 127.0.0.1 1194 --management-query-passwords")
-                                    << 0;
+            "openvpn --config %1 --management 127.0.0.1 1194 %3 --management-query-passwords --up /tmp/x")
+                                      << QStringLiteral("unusable command line");
     }
     void commandLines()
     {
         QFETCH(QString, line);
-        QFETCH(int, result);
+        QFETCH(QString, reason);
         HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
         line.replace(QLatin1String("%1"), QStringLiteral("\"%1\"").arg(config_));
         line.replace(QLatin1String("%2"), config_);
+        line.replace(QLatin1String("%3"), QStringLiteral("\"%1\"").arg(password_));
+        const int result = reason.isEmpty() ? 1 : 0;
         QCOMPARE(send(HelperRequest::startProgram(line, false)), result);
         QCOMPARE(helper.journal(QStringLiteral("openvpn-started")).size(), result);
+        QCOMPARE(lastRequest(helper).value(QStringLiteral("reason")), reason);
     }
 
+    // Through the program: what passes starts OpenVPN, what does not is journalled with the directive
+    // and its line (the policy itself is tested in tst_ConfigPolicy).
     void configPolicy_data()
     {
         QTest::addColumn<QByteArray>("config");
-        QTest::addColumn<QString>("refusal"); // empty: accepted
+        QTest::addColumn<QString>("reason"); // empty: accepted
 
         QTest::newRow("plain client with inline blocks") << goodConfig << QString();
-        QTest::newRow("inline marker and keywords") << QByteArray(
-            "ca [inline]\ndh none\nhttp-proxy proxy.example 8080 auto\nsetenv opt block-outside-dns\n"
-            "<connection>\nremote 127.0.0.1 443 "
-            "tcp\n</connection>\n<tls-auth>\nK\n</tls-auth>\nkey-direction 1\n")
-                                                    << QString();
-        QTest::newRow("script-security 0") << QByteArray("script-security 0\n") << QString();
-
-        const QList<QPair<const char*, const char*>> refused = {
-            { "up", "up /tmp/evil.sh\n" },
-            { "down", "down /tmp/evil.sh\n" },
-            { "route-up", "route-up /tmp/evil.sh\n" },
-            { "tls-verify", "tls-verify /tmp/evil.sh\n" },
-            { "auth-user-pass-verify", "auth-user-pass-verify /tmp/evil.sh via-env\n" },
-            { "client-connect", "client-connect /tmp/evil.sh\n" },
-            { "learn-address", "learn-address /tmp/evil.sh\n" },
-            { "ipchange", "ipchange /tmp/evil.sh\n" },
-            { "client-crresponse", "client-crresponse /tmp/evil.sh\n" },
-            { "plugin", "plugin /tmp/evil.so\n" },
-            { "script-security 2", "script-security 2\n" },
-            { "script-security 3", "script-security 3 system\n" },
-            { "log", "log /etc/passwd\n" },
-            { "log-append", "log-append /etc/passwd\n" },
-            { "status", "status /etc/passwd\n" },
-            { "writepid", "writepid /etc/passwd\n" },
-            { "cd", "cd /tmp\n" },
-            { "chroot", "chroot /tmp\n" },
-            { "config", "config /tmp/other.ovpn\n" },
-            { "daemon", "daemon\n" },
-            { "management", "management 0.0.0.0 7505\n" },
-            { "management-hold", "management-hold\n" },
-            { "engine", "engine dynamic\n" },
-            { "iproute", "iproute /tmp/evil.sh\n" },
-            { "double dash", "--up /tmp/evil.sh\n" },
-            { "quoted name", "\"up\" /tmp/evil.sh\n" },
-            { "quoted name glued to argument", "\"up\"/tmp/evil.sh\n" },
-            { "escaped name", "\\up /tmp/evil.sh\n" },
-            { "upper case", "UP /tmp/evil.sh\n" },
-            { "indented", "   \tup /tmp/evil.sh\n" },
-            { "setenv opt", "setenv opt up /tmp/evil.sh\n" },
-            { "setenv of a loader variable", "setenv LD_PRELOAD /tmp/evil.so\n" },
-            { "setenv of the program path", "setenv PATH /tmp\n" },
-            { "port-share", "port-share 127.0.0.1 443 /etc\n" },
-            { "inside a connection block", "<connection>\nremote 1.2.3.4\nup /tmp/evil.sh\n</connection>\n" },
-            { "after an inline block", "<ca>\nA\n</ca>\nup /tmp/evil.sh\n" },
-            { "ca from a file", "ca /root/ca.pem\n" },
-            { "key from a file", "key /etc/ssl/private/server.key\n" },
-            { "auth-user-pass from a file", "auth-user-pass /root/secret\n" },
-            { "proxy credentials from a file", "http-proxy proxy.example 8080 /root/secret\n" },
-            { "inline up", "<up>\n#!/bin/sh\n</up>\n" },
-            { "unclosed inline block", "<ca>\nAAA\n" },
-            { "text after a tag", "<ca> x\nA\n</ca>\n" },
-            { "unclosed quote", "remote \"1.2.3.4\n" },
-            { "NUL byte", QByteArray("remote 1.2.3.4\n\0up /x\n", 22).constData() },
+        // The configurations as byte arrays: one of them holds a NUL byte.
+        const QList<QPair<const char*, QPair<QByteArray, const char*>>> refused = {
+            { "show-pkcs11-ids",
+              { "show-pkcs11-ids /home/u/lib.so\n", "'show-pkcs11-ids' is not allowed (line 3)" } },
+            { "memstats", { "memstats /etc/shadow\n", "'memstats' is not allowed (line 3)" } },
+            { "inside a connection block",
+              { "<connection>\nremote 1.2.3.4\nup /tmp/evil.sh\n</connection>\n",
+                "'up' is not allowed (line 5)" } },
+            { "ca from a file", { "ca /root/ca.pem\n", "'ca' does not accept '/root/ca.pem'" } },
+            { "NUL byte", { QByteArray("remote 1.2.3.4\n\0up /x\n", 22), "NUL byte" } },
             { "long line hides a directive",
-              "#aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-              "aaaaaaaaaaaaaaaaaaa"
-              "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-              "aaaaaaaaaaaaaaaaaaa"
-              "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaup /tmp/evil.sh\n" },
+              { "#" + QByteArray(250, 'a') + "up /tmp/evil.sh\n", "line too long (line 3)" } },
         };
-        for (const auto& entry : refused) {
-            QByteArray config = QByteArray("client\ndev null\n") + entry.second;
-            if (qstrcmp(entry.first, "NUL byte") == 0)
-                config = QByteArray("client\n") + QByteArray("remote 1.2.3.4\n\0up /x\n", 22);
-            QTest::newRow(entry.first) << config << QStringLiteral("refused");
-        }
+        for (const auto& entry : refused)
+            QTest::newRow(entry.first) << QByteArray("client\ndev null\n") + entry.second.first
+                                       << QString::fromUtf8(entry.second.second);
     }
     void configPolicy()
     {
         QFETCH(QByteArray, config);
-        QFETCH(QString, refusal);
+        QFETCH(QString, reason);
         const QString path = file(QStringLiteral("policy.ovpn"));
         QVERIFY(writeFile(path, config, QFile::ReadOwner | QFile::WriteOwner));
         HelperProcess helper;
         QVERIFY(helper.start({ QStringLiteral("--openvpn"), openvpn_ }));
-        const bool accepted = refusal.isEmpty();
-        QCOMPARE(start(path), accepted ? 1 : 0);
-        const auto request = lastRequest(helper);
-        QCOMPARE(request.contains(QStringLiteral("reason")), !accepted);
+        const bool accepted = reason.isEmpty();
+        QCOMPARE(start(path, password_), accepted ? 1 : 0);
+        const QString journalled = lastRequest(helper).value(QStringLiteral("reason"));
+        QVERIFY2(accepted ? journalled.isEmpty() : journalled.contains(reason), qPrintable(journalled));
         QCOMPARE(helper.journal(QStringLiteral("openvpn-started")).size(), accepted ? 1 : 0);
         // A refused configuration leaves no copy behind.
         if (!accepted)
@@ -622,5 +852,15 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHelperProgram)
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QLatin1String("--peer"))
+        return runPeer(arguments);
+    TestHelperProgram test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_HelperProgram.moc"

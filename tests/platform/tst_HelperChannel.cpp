@@ -1,9 +1,11 @@
 #include "platform/HelperChannel.h"
+#include "platform/Interrupter.h"
 #include "vpn/HelperReply.h"
 #include "vpn/HelperRequest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <atomic>
@@ -91,6 +93,7 @@ public:
     }
     bool listening() const { return fd_ >= 0; }
     QByteArray received() const { return received_; }
+    bool recordRead() const { return recordRead_; }
 
 private:
     void serve(int acceptAfterMs)
@@ -123,8 +126,10 @@ private:
     }
     void handle(int client)
     {
-        if (behaviour_ != Behaviour::CloseAtOnce)
+        if (behaviour_ != Behaviour::CloseAtOnce) {
             received_ = readRecord(client);
+            recordRead_ = true;
+        }
         if (behaviour_ == Behaviour::Reply && !reply_.isEmpty())
             ::send(client, reply_.constData(), reply_.size(), MSG_NOSIGNAL);
         while (behaviour_ == Behaviour::NeverAnswer && !stop_)
@@ -137,6 +142,7 @@ private:
     int fd_ = -1;
     std::thread thread_;
     std::atomic<bool> stop_ { false };
+    std::atomic<bool> recordRead_ { false };
     QByteArray received_;
 };
 
@@ -261,6 +267,41 @@ private slots:
         QVERIFY(reply.isEmpty());
         // Bounded by the (test) time limit of one second, with room for a slow machine.
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // A raised interrupter ends the wait for a helper at once, whatever its time limit.
+    void interrupterEndsTheWait_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::newRow("helper never answers") << int(Behaviour::NeverAnswer);
+        QTest::newRow("helper stays busy") << int(Behaviour::NotAccepting);
+    }
+    void interrupterEndsTheWait()
+    {
+        QFETCH(int, behaviour);
+        StandIn server(path_, static_cast<Behaviour>(behaviour));
+        QVERIFY(server.listening());
+        const int filler = behaviour == int(Behaviour::NotAccepting) ? connectTo(path_) : -1;
+        // Far beyond the wait below: only the interrupter can end the exchange in time.
+        HelperChannel::setTimeLimit(60000);
+        Interrupter interrupter;
+        int error = 0;
+        QFuture<HelperChannel::Result> exchange = QtConcurrent::run([&] {
+            QByteArray reply;
+            return HelperChannel::exchange(HelperRequest::bare(HelperRequest::Command6), &reply, &error,
+                                           &interrupter);
+        });
+        if (behaviour == int(Behaviour::NeverAnswer))
+            QTRY_VERIFY(server.recordRead());
+        interrupter.raise();
+        const bool ended = QTest::qWaitFor([&] { return exchange.isFinished(); }, 15000);
+        exchange.waitForFinished(); // it uses this function's locals
+        HelperChannel::setTimeLimit(1000);
+        if (filler >= 0)
+            ::close(filler);
+        QVERIFY(ended);
+        QCOMPARE(int(exchange.result()), int(HelperChannel::Result::Interrupted));
+        QCOMPARE(error, ECANCELED);
     }
 
     void busyHelperIsWaitedForOnce_data()

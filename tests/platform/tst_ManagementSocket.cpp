@@ -1,7 +1,11 @@
 // Whom the management connection talks to: a listener on the chosen loopback port that belongs to
 // root or to this user, never one that another user put there first.
+#include "platform/Interrupter.h"
 #include "platform/ManagementSocket.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -88,6 +92,8 @@ private slots:
     void anotherUsersListenerIsRefused_data();
     void anotherUsersListenerIsRefused();
     void closedPortIsRefused();
+    void silentPeer_data();
+    void silentPeer();
 };
 
 void TestManagementSocket::ownListenerIsTalkedTo_data()
@@ -138,6 +144,56 @@ void TestManagementSocket::closedPortIsRefused()
     QVERIFY(port > 0);
     ManagementSocket socket;
     QCOMPARE(socket.connectTo(port), ManagementSocket::ConnectResult::Refused);
+}
+
+// A peer that accepts and never speaks: a read ends at its deadline, or at once when another
+// thread raises the interrupter.
+void TestManagementSocket::silentPeer_data()
+{
+    QTest::addColumn<bool>("interrupt");
+    QTest::addColumn<bool>("prompt");
+    QTest::newRow("line, deadline") << false << false;
+    QTest::newRow("line, interrupted") << true << false;
+    QTest::newRow("prompt, deadline") << false << true;
+    QTest::newRow("prompt, interrupted") << true << true;
+}
+
+void TestManagementSocket::silentPeer()
+{
+    QFETCH(bool, interrupt);
+    QFETCH(bool, prompt);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    ManagementSocket socket;
+    QCOMPARE(socket.connectTo(server.serverPort()), ManagementSocket::ConnectResult::Connected);
+    QVERIFY(server.waitForNewConnection(5000));
+    Interrupter interrupter;
+    // Without the interrupter the deadline is short; with it, far beyond the wait below.
+    const QDeadlineTimer deadline(interrupt ? 600000 : 200);
+    QFuture<int> read = QtConcurrent::run([&] {
+        if (prompt)
+            return int(socket.waitForPrompt("ENTER PASSWORD:", deadline, &interrupter));
+        QByteArray line;
+        return int(socket.readLine(&line, 100, deadline, &interrupter));
+    });
+    if (interrupt)
+        interrupter.raise();
+    const bool ended = QTest::qWaitFor([&] { return read.isFinished(); }, 15000);
+    if (!ended) {
+        server.close(); // ends the read, which uses this function's locals
+        QTcpSocket* peer = server.nextPendingConnection();
+        delete peer;
+    }
+    read.waitForFinished();
+    QVERIFY(ended);
+    if (prompt)
+        QCOMPARE(read.result(),
+                 int(interrupt ? ManagementSocket::PromptResult::Interrupted
+                               : ManagementSocket::PromptResult::TimedOut));
+    else
+        QCOMPARE(read.result(),
+                 int(interrupt ? ManagementSocket::ReadResult::Interrupted
+                               : ManagementSocket::ReadResult::TimedOut));
 }
 
 QTEST_GUILESS_MAIN(TestManagementSocket)

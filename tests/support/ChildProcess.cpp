@@ -3,9 +3,6 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include <csignal>
-#include <sys/prctl.h>
-
 bool ChildProcess::waitUntil(const std::function<bool()>& ready, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
@@ -28,9 +25,4 @@ void ChildProcess::stop(int graceMs)
         kill();
         waitForFinished(5000);
     }
-}
-
-void ChildProcess::setupChildProcess()
-{
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
 }

@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QProcess>
+#include "platform/TiedProcess.h"
 
 #include <functional>
 
-// A QProcess whose program is ended by the kernel when the test that started it dies, even when the
+// A program of a test that is ended by the kernel when the test that started it dies, even when the
 // test is killed or crashes, so that no server or helper outlives its test.
-class ChildProcess : public QProcess
+class ChildProcess : public TiedProcess
 {
 public:
-    using QProcess::QProcess;
+    using TiedProcess::TiedProcess;
 
     // Polls until ready() holds; false when the program ends first or the time is up.
     bool waitUntil(const std::function<bool()>& ready, int timeoutMs);
     // SIGTERM, and SIGKILL when the program has not ended within graceMs.
     void stop(int graceMs);
-
-protected:
-    void setupChildProcess() override;
 };

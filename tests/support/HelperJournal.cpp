@@ -28,6 +28,8 @@ QStringList summary(const QList<HelperCall>& calls)
 {
     QStringList out;
     for (const HelperCall& call : calls) {
+        if (call.command == 6)
+            continue;
         QString item = QString::number(call.command);
         if (call.command == 1 || call.command == 3)
             item += QStringLiteral(":dns") + call.field(QStringLiteral("blockDNS"));
@@ -37,4 +39,23 @@ QStringList summary(const QList<HelperCall>& calls)
         out << item;
     }
     return out;
+}
+
+QStringList lastOpenVpnArguments(const QString& text)
+{
+    static const QRegularExpression arguments(
+        QStringLiteral(" openvpn-started .*arguments=\"((?:[^\"\\\\]|\\\\.)*)\""));
+    QStringList found;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = arguments.match(line);
+        if (match.hasMatch())
+            found = match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return found;
+}
+
+QString argumentAfter(const QStringList& arguments, const QString& option, int offset)
+{
+    const int at = arguments.indexOf(option);
+    return at < 0 ? QString() : arguments.value(at + offset);
 }

@@ -24,6 +24,7 @@ public:
     // SIGTERM, then waits for the exit. True when it ended by itself with code 0.
     bool stop();
 
+    qint64 pid() const { return process_.processId(); }
     QString folder() const { return dir_.path(); }
     QString socketPath() const;
     QString journalPath() const;

@@ -2,6 +2,7 @@
 
 #include "vpn/HelperReply.h"
 
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QRegularExpression>
 
@@ -39,6 +40,16 @@ bool ScriptedHelper::parseLaunch(const QString& commandLine, Launch* launch)
     return true;
 }
 
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 void ScriptedHelper::onConnection()
 {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
@@ -50,6 +61,17 @@ void ScriptedHelper::onConnection()
             const std::optional<HelperRequest> request = HelperRequest::decode(record);
             if (request)
                 requests << *request;
+            Launch launch;
+            const bool isLaunch = request && request->command == HelperRequest::StartProgram
+                && !request->launchFlag && parseLaunch(request->commandLine, &launch);
+            if (isLaunch) {
+                launch.config = contents(launch.configPath);
+                launch.password = contents(launch.passwordFile).trimmed();
+                launch.configMode = QFileInfo(launch.configPath).permissions();
+                launch.passwordMode = QFileInfo(launch.passwordFile).permissions();
+            }
+            if (isLaunch && muteOnLaunch_)
+                return;
             if (silent_) {
                 socket->disconnectFromServer();
                 return;
@@ -59,9 +81,7 @@ void ScriptedHelper::onConnection()
             reply.value = value_;
             socket->write(reply.encode());
             socket->flush();
-            Launch launch;
-            if (request && request->command == HelperRequest::StartProgram && !request->launchFlag
-                && parseLaunch(request->commandLine, &launch))
+            if (isLaunch)
                 emit launched(launch);
         });
     }

@@ -1,7 +1,5 @@
 #include "support/ScriptedManagementServer.h"
 
-#include <QFile>
-
 ScriptedManagementServer::ScriptedManagementServer(QObject* parent)
     : QObject(parent)
 {
@@ -11,6 +9,13 @@ ScriptedManagementServer::ScriptedManagementServer(QObject* parent)
 bool ScriptedManagementServer::listen(int port)
 {
     return server_.listen(QHostAddress::LocalHost, static_cast<quint16>(port));
+}
+
+void ScriptedManagementServer::behaveLike(const ScriptedManagementServer& other)
+{
+    askPassword_ = other.askPassword_;
+    silent_ = other.silent_;
+    ignorePassword_ = other.ignorePassword_;
 }
 
 void ScriptedManagementServer::send(const QByteArray& bytes)
@@ -41,6 +46,8 @@ void ScriptedManagementServer::onConnection()
     authenticated_ = !askPassword_;
     connect(socket, &QTcpSocket::readyRead, this, &ScriptedManagementServer::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, [this] { clientClosed = true; });
+    if (silent_)
+        return;
     if (askPassword_)
         send("ENTER PASSWORD:");
     else
@@ -61,9 +68,9 @@ void ScriptedManagementServer::onReadyRead()
             continue;
         }
         passwordReceived_ = line;
-        QFile file(passwordFile_);
-        const QByteArray expected = file.open(QIODevice::ReadOnly) ? file.readLine().trimmed() : QByteArray();
-        if (!expected.isEmpty() && line == expected) {
+        if (ignorePassword_)
+            continue;
+        if (!password_.isEmpty() && line == password_) {
             authenticated_ = true;
             send("SUCCESS: password is correct\r\n>INFO:OpenVPN Management Interface Version 5 -- type "
                  "'help' for more info\r\n");

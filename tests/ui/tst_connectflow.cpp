@@ -20,10 +20,12 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -59,11 +61,14 @@ private slots:
     void connectsAndDisconnects_data();
     void connectsAndDisconnects();
     void failingAttemptsRetryTwiceThenTell();
+    void busyStunnelPortIsNeverUsed();
+    void stunnelEndingWhileConnectedIsAnError();
     void cancelDuringConfigurationJob();
     void clickDuringTheWaitCancels();
     void exitWhileConnected();
     void exitRestoresAppliedZone();
     void exitDuringConfigurationJob();
+    void exitDuringTheWait();
     void reconnectWaitsForTheOldConnection();
     void stopConnectionWhileConnecting();
     void stopConnectionDropsWaitingRetry();
@@ -244,8 +249,11 @@ void TestConnectFlow::connectsAndDisconnects()
     QCOMPARE(stunnelClients().size(), protocol == QLatin1String("stealth") ? 1 : 0);
     const QList<HelperCall> started = callsSince(mark);
     QCOMPARE(summary(started), QStringList { QStringLiteral("0") });
-    // The configuration handed to OpenVPN is the one for the chosen transport.
-    const QByteArray config = readFile(started.first().field(QStringLiteral("config")));
+    // The configuration handed to OpenVPN is the one for the chosen transport (the helper's copy:
+    // the client removed its own file once the helper had it).
+    QVERIFY(!QFile::exists(started.first().field(QStringLiteral("config"))));
+    const QByteArray config
+        = readFile(argumentAfter(lastOpenVpnArguments(journal()), QStringLiteral("--config")));
     if (protocol == QLatin1String("stealth"))
         QVERIFY(config.startsWith("proto tcp\r\nremote 127.0.0.1 1194\r\n"));
     else
@@ -292,6 +300,54 @@ void TestConnectFlow::failingAttemptsRetryTwiceThenTell()
     const QByteArray log = readFile(connectionLogPath());
     QCOMPARE(log.count("Do connect to OpenVPN"), 1);
     QVERIFY(log.contains("onConnectionError()"));
+}
+
+void TestConnectFlow::busyStunnelPortIsNeverUsed()
+{
+    // Someone else listens on the local port (a stunnel left by another run, another user's
+    // program): OpenVPN must never be pointed at it, and each attempt fails as an engine error.
+    QTcpServer squatter;
+    QVERIFY(squatter.listen(QHostAddress::LocalHost));
+    const QByteArray oldPort = qgetenv("VANTREL_STUNNEL_PORT");
+    qputenv("VANTREL_STUNNEL_PORT", QByteArray::number(squatter.serverPort()));
+    setSetting(settingsKeys::advProtocol, QStringLiteral("stealth"));
+    makePage(localServer());
+    const int mark = journalMark();
+    QTest::mouseClick(page_->ui.btnConnect, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes_->boxes().size(), 1, 3 * kConnectMs);
+    qputenv("VANTREL_STUNNEL_PORT", oldPort);
+    QCOMPARE(boxes_->boxes().first().text, QStringLiteral("Can not start stunnel"));
+    QCOMPARE(host_->calls.count(QStringLiteral("onBack")), 3); // two retries, then the message
+    QTRY_VERIFY_WITH_TIMEOUT(!page_->isBusy(), 15000);
+    verifyIdleLook();
+    QCOMPARE(summary(callsSince(mark)).count(QStringLiteral("0")), 0); // OpenVPN never started
+    QVERIFY(!squatter.hasPendingConnections());
+    QVERIFY(stunnelClients().isEmpty());
+}
+
+void TestConnectFlow::stunnelEndingWhileConnectedIsAnError()
+{
+    setSetting(settingsKeys::advProtocol, QStringLiteral("stealth"));
+    makePage(localServer());
+    connectAndWait();
+    const QList<ProcessEntry> first = stunnelClients();
+    QCOMPARE(first.size(), 1);
+    const int mark = journalMark();
+    QSignalSpy connected(page_, &ConnectWindow::connected);
+    QCOMPARE(::kill(pid_t(first.first().pid), SIGKILL), 0);
+    // The road of an engine error: the page leaves its connected state, the attempt's OpenVPN is
+    // ended and, the counter being at 0, a new attempt connects with a new stunnel; no message.
+    QVERIFY(connected.wait(kConnectMs));
+    QVERIFY(page_->isConnected());
+    const QList<ProcessEntry> second = stunnelClients();
+    QCOMPARE(second.size(), 1);
+    QVERIFY(second.first().pid != first.first().pid);
+    QVERIFY(boxes_->boxes().isEmpty());
+    const QList<HelperCall> calls = callsSince(mark);
+    QCOMPARE(summary(calls).count(QStringLiteral("0")), 1);
+    QVERIFY2(journal().mid(mark).contains(QStringLiteral("openvpn-exited")), qPrintable(journal().mid(mark)));
+    QCOMPARE(openVpnProcesses().size(), 1);
+    disconnectAndWait();
 }
 
 void TestConnectFlow::cancelDuringConfigurationJob()
@@ -384,6 +440,25 @@ void TestConnectFlow::exitDuringConfigurationJob()
     QCOMPARE(page_->state(), ConnectWindow::Idle);
     QVERIFY(stunnelClients().isEmpty());
     QTest::qWait(500);
+    host_.reset();
+    page_ = nullptr;
+    QTest::qWait(500);
+    QCOMPARE_CALLS(summary(callsSince(mark)), QStringList { QStringLiteral("2") }); // no OpenVPN started
+    QVERIFY(openVpnProcesses().isEmpty());
+    QVERIFY(stunnelClients().isEmpty());
+}
+
+void TestConnectFlow::exitDuringTheWait()
+{
+    // The exit road runs inside the one-second wait (as a termination signal or the tray's Exit
+    // would): nothing of the attempt may start after it, and the page can go at once.
+    setSetting(settingsKeys::advProtocol, QStringLiteral("stealth"));
+    makePage(localServer());
+    const int mark = journalMark();
+    QTimer::singleShot(300, page_, [this] { page_->shutdownOnce(); });
+    QTest::mouseClick(page_->ui.btnConnect, Qt::LeftButton);
+    QCOMPARE(page_->state(), ConnectWindow::Connecting); // the job never started
+    QVERIFY(stunnelClients().isEmpty());
     host_.reset();
     page_ = nullptr;
     QTest::qWait(500);

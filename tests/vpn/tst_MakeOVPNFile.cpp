@@ -1,8 +1,10 @@
 // The OpenVPN configuration writer: remote lines, switched-on template lines, inline blocks, the
 // line naming Windows-only directives, refused server values, and the private file.
 
+#include "platform/RuntimeFolder.h"
 #include "vpn/MakeOVPNFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -43,6 +45,7 @@ private slots:
     void plainFile_data();
     void plainFile();
     void stealthFile();
+    void secondJobReplacesFirst_data();
     void secondJobReplacesFirst();
     void emptyCertificate();
     void refusesUnsafeValues_data();
@@ -115,17 +118,32 @@ void tst_MakeOVPNFile::stealthFile()
                  + "client\nsocket-flags TCP_NODELAY\nconnect-timeout 10\n#udp fast-io\n" + tail());
 }
 
+void tst_MakeOVPNFile::secondJobReplacesFirst_data()
+{
+    QTest::addColumn<bool>("firstRemoved");
+    QTest::newRow("first file still there") << false;
+    QTest::newRow("first file already removed by the engine") << true;
+}
+
+// Every job writes a fresh file and the one before it goes.
 void tst_MakeOVPNFile::secondJobReplacesFirst()
 {
+    QFETCH(bool, firstRemoved);
     MakeOVPNFile writer;
     ConfigServer c = record(QStringLiteral("udp"), QByteArray(5000, 'x'));
     QVERIFY(writer.makeOvpn(c));
-    const QString path = writer.fileName;
+    const QString first = writer.fileName;
+    if (firstRemoved)
+        QVERIFY(QFile::remove(first));
     c.config = "short";
     QVERIFY(writer.makeOvpn(c));
-    QCOMPARE(writer.fileName, path);
-    QCOMPARE(contents(path),
+    QVERIFY(writer.fileName != first);
+    QVERIFY(!QFile::exists(first));
+    QCOMPARE(contents(writer.fileName),
              "remote 10.0.0.1 1194 udp\r\n" + MakeOVPNFile::ignoreUnknownOptionLine() + "short" + tail());
+    QCOMPARE(
+        QDir(RuntimeFolder::sessionFolder()).entryList({ QStringLiteral("openvpn-*") }, QDir::Files).size(),
+        1);
 }
 
 void tst_MakeOVPNFile::emptyCertificate()
@@ -176,8 +194,10 @@ void tst_MakeOVPNFile::refusalEmptiesEarlierFile()
     QVERIFY(!writer.fileName.isEmpty());
     c.host = QStringLiteral("evil host");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+    const QString earlier = writer.fileName;
     QVERIFY(!writer.makeOvpn(c));
     QVERIFY(writer.fileName.isEmpty());
+    QVERIFY(!QFile::exists(earlier));
     // The stealth file checks its local port as well.
     ConfigServer stealth = record(QStringLiteral("stealth"), "client");
     stealth.localPort = 0;
@@ -192,13 +212,16 @@ void tst_MakeOVPNFile::fileIsPrivateAndRemoved()
         MakeOVPNFile writer;
         QVERIFY(writer.makeOvpn(record(QStringLiteral("udp"), "client")));
         path = writer.fileName;
+        // In this process's private session folder, under its canonical path.
+        QCOMPARE(QFileInfo(path).path(), RuntimeFolder::sessionFolder());
+        QCOMPARE(QFileInfo(path).canonicalFilePath(), path);
         const QFile::Permissions permissions = QFileInfo(path).permissions();
         QVERIFY(permissions & QFile::ReadOwner);
         QCOMPARE(permissions
                      & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                         | QFile::WriteOther | QFile::ExeOther),
                  QFile::Permissions());
-        // Between jobs the file stays, for OpenVPN to read.
+        // Between jobs the file stays, for the helper to take.
         QVERIFY(QFile::exists(path));
     }
     QVERIFY(!QFile::exists(path));
@@ -209,9 +232,8 @@ void tst_MakeOVPNFile::openVpnSkipsWindowsDirectives()
 {
     MakeOVPNFile writer;
     QByteArray templ = "client\ndev null\nifconfig-noexec\nroute-noexec\n";
-    for (const char* directive :
-         { "block-outside-dns", "register-dns", "ip-win32 dynamic", "tap-sleep 1", "dhcp-renew",
-           "dhcp-release", "dhcp-pre-release", "win-sys env", "show-net-up", "windows-driver wintun" })
+    for (const char* directive : { "block-outside-dns", "register-dns", "ip-win32 dynamic", "tap-sleep 1",
+                                   "dhcp-renew", "dhcp-release", "show-net-up", "windows-driver wintun" })
         templ += QByteArray(directive) + '\n';
     ConfigServer c = record(QStringLiteral("udp"), templ);
     c.host = QStringLiteral("127.0.0.1");

@@ -5,6 +5,7 @@
 #include "support/ScriptedHelper.h"
 #include "support/ScriptedManagementServer.h"
 
+#include "platform/RuntimeFolder.h"
 #include "vpn/OpenVPNConnectorQt.h"
 
 #include <QFile>
@@ -42,20 +43,22 @@ struct Session
                          [this, openDelayMs](const ScriptedHelper::Launch& l) {
                              launch = l;
                              if (++launches > 1) {
-                                 const bool ask = management->askPassword();
-                                 management = std::make_unique<ScriptedManagementServer>();
-                                 management->setAskPassword(ask);
+                                 auto next = std::make_unique<ScriptedManagementServer>();
+                                 next->behaveLike(*management);
+                                 management = std::move(next);
                              }
-                             launchedPasswordFileMode = QFileInfo(l.passwordFile).permissions();
-                             management->setPasswordFile(l.passwordFile);
+                             management->setPassword(passwordOverride.isEmpty() ? l.password
+                                                                                : passwordOverride);
                              if (openDelayMs >= 0)
                                  QTimer::singleShot(openDelayMs, &helper,
                                                     [this] { listening = management->listen(launch.port); });
                          });
         QObject::connect(&connector, &OpenVPNConnectorQt::connected, &helper,
                          [this] { events << QStringLiteral("connected"); });
-        QObject::connect(&connector, &OpenVPNConnectorQt::disconnected, &helper,
-                         [this] { events << QStringLiteral("disconnected"); });
+        QObject::connect(&connector, &OpenVPNConnectorQt::disconnected, &helper, [this] {
+            events << QStringLiteral("disconnected");
+            commandsAtDisconnect = commands();
+        });
         QObject::connect(&connector, &OpenVPNConnectorQt::reconnecting, &helper,
                          [this] { events << QStringLiteral("reconnecting"); });
         QObject::connect(&connector, &OpenVPNConnectorQt::stateChanged, &helper,
@@ -73,19 +76,39 @@ struct Session
                              events << QStringLiteral("stats:%1,%2").arg(in).arg(out);
                          });
         config.open();
-        config.write("client\n");
         config.close();
     }
     ~Session()
     {
         connector.stop();
         management->closeClient();
-        connector.wait(20000);
+        ended(20000);
+        connector.wait();
     }
 
+    // Waits, serving the scripted helper, until the run has ended (its end asks the helper to end
+    // OpenVPN, so a plain wait() would hold the helper's answer up).
+    bool ended(int timeoutMs = 15000)
+    {
+        return QTest::qWaitFor([this] { return connector.isFinished(); }, timeoutMs);
+    }
+    // The command numbers the helper was sent, in order.
+    QList<int> commands() const
+    {
+        QList<int> numbers;
+        for (const HelperRequest& request : helper.requests)
+            numbers << request.command;
+        return numbers;
+    }
+
+    // Every run is handed a freshly written configuration, as the connect screen does.
     void start(const QString& user = QStringLiteral("alice"),
                const QString& password = QStringLiteral("secret-pw"))
     {
+        QFile file(config.fileName());
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write("client\n");
+        file.close();
         connector.start(config.fileName(), user, password);
     }
     bool waitReady()
@@ -109,9 +132,11 @@ struct Session
     int launches = 0;
     OpenVPNConnectorQt connector;
     ScriptedHelper::Launch launch;
-    QFile::Permissions launchedPasswordFileMode;
     bool listening = false;
     QStringList events;
+    QList<int> commandsAtDisconnect;
+    // The password the scripted interface expects instead of the one the client wrote.
+    QByteArray passwordOverride;
     int sentinels = 0;
 };
 int Session::counter = 0;
@@ -134,12 +159,15 @@ private slots:
     void longLineIsCut();
     void lateManagementPort();
     void managementPortNeverOpens();
+    void unfinishedHandshake_data();
+    void unfinishedHandshake();
     void managementWithoutPasswordPrompt();
     void helperNotRunning();
     void helperClosesWithoutReply();
     void helperResultZeroStillLaunches();
     void stopSendsSigterm();
-    void stopBeforeManagementConnection();
+    void stopAtEveryMoment_data();
+    void stopAtEveryMoment();
     void restartAfterStop();
     void onceReportsPerRun();
     void lostManagementConnection();
@@ -158,11 +186,17 @@ void tst_OpenVPNConnector::launchAndManagementPassword()
     QCOMPARE(s.launch.program, QCoreApplication::applicationDirPath() + QStringLiteral("/openvpn/openvpn"));
     QCOMPARE(s.launch.configPath, s.config.fileName());
     QVERIFY(s.launch.port > 0);
-    // The password file is the user's alone and holds what the client answered the prompt with.
+    // The password file is the user's alone, in the private session folder, and holds what the
+    // client answered the prompt with.
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
         | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    QVERIFY(s.launchedPasswordFileMode & QFile::ReadOwner);
-    QCOMPARE(s.launchedPasswordFileMode & others, QFile::Permissions());
+    QVERIFY(s.launch.passwordMode & QFile::ReadOwner);
+    QCOMPARE(s.launch.passwordMode & others, QFile::Permissions());
+    QCOMPARE(QFileInfo(s.launch.passwordFile).path(), RuntimeFolder::sessionFolder());
+    QCOMPARE(s.launch.config, QByteArray("client\n"));
+    // Once the helper has answered, neither secret file is left on the client's disk.
+    QVERIFY(!QFile::exists(s.launch.passwordFile));
+    QVERIFY(!QFile::exists(s.launch.configPath));
     QVERIFY(s.management->authenticated());
     QVERIFY(s.management->passwordReceived().size() >= 32);
     QCOMPARE(s.management->received.mid(0, 3),
@@ -171,8 +205,7 @@ void tst_OpenVPNConnector::launchAndManagementPassword()
     const QByteArray first = s.management->passwordReceived();
     s.connector.stop();
     s.management->closeClient();
-    QVERIFY(s.connector.wait(10000));
-    QVERIFY(!QFile::exists(s.launch.passwordFile));
+    QVERIFY(s.ended());
     Session t;
     t.start();
     QVERIFY(t.waitReady());
@@ -373,8 +406,40 @@ void tst_OpenVPNConnector::managementPortNeverOpens()
     QTest::ignoreMessage(QtDebugMsg, "Can't connect to openvpn socket after 1000 retries");
     s.start();
     QTRY_COMPARE_WITH_TIMEOUT(s.events, strings({ "error:1" }), 60000);
-    QVERIFY(s.connector.wait(5000));
-    QTest::qWait(100);
+    QVERIFY(s.ended());
+    // The OpenVPN that never opened its port is ended by the helper.
+    QCOMPARE(s.commands(), (QList<int> { 0, 6 }));
+    QCOMPARE(s.events, strings({ "error:1" }));
+}
+
+// An interface that never completes the handshake ends the run with error 1 after the time limit,
+// and the helper is asked to end that OpenVPN.
+void tst_OpenVPNConnector::unfinishedHandshake_data()
+{
+    QTest::addColumn<QString>("behaviour");
+    QTest::newRow("accepts and never speaks") << QStringLiteral("silent");
+    QTest::newRow("takes the password and never answers") << QStringLiteral("ignores password");
+    QTest::newRow("refuses the password") << QStringLiteral("wrong password");
+}
+
+void tst_OpenVPNConnector::unfinishedHandshake()
+{
+    QFETCH(QString, behaviour);
+    Session s;
+    s.management->setSilent(behaviour == QLatin1String("silent"));
+    s.management->setIgnorePassword(behaviour == QLatin1String("ignores password"));
+    s.passwordOverride = behaviour == QLatin1String("wrong password") ? QByteArray("not-it") : QByteArray();
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(behaviour == QLatin1String("wrong password")
+                                                ? QStringLiteral("refused its password")
+                                                : QStringLiteral("did not answer within 10000 ms")));
+    s.start();
+    QTRY_COMPARE_WITH_TIMEOUT(s.events, strings({ "error:1" }), 30000);
+    QVERIFY(s.ended());
+    QCOMPARE(s.commands(), (QList<int> { 0, 6 }));
+    QVERIFY(s.management->received.isEmpty());
+    // No report of an end follows the error: the run never got going.
+    QVERIFY(!QTest::qWaitFor([&] { return s.events.size() > 1; }, 200));
     QCOMPARE(s.events, strings({ "error:1" }));
 }
 
@@ -393,13 +458,14 @@ void tst_OpenVPNConnector::helperNotRunning()
     Session s;
     const QString missing = s.socketPath + QStringLiteral(".missing");
     qputenv("VANTREL_HELPER_SOCKET", missing.toLocal8Bit());
-    QElapsedTimer timer;
-    timer.start();
+    // A missing helper is not waited for (a busy one would be, for the whole time limit).
+    HelperChannel::setTimeLimit(120000);
     s.start();
-    QTRY_COMPARE(s.events, strings({ "error:3" }));
-    QVERIFY(s.connector.wait(5000));
-    QVERIFY2(timer.elapsed() < 5000, "a missing helper is reported at once");
+    QTRY_COMPARE_WITH_TIMEOUT(s.events, strings({ "error:3" }), 30000);
+    HelperChannel::setTimeLimit(HelperChannel::defaultTimeLimitMs);
+    QVERIFY(s.ended());
     QCOMPARE(s.events, strings({ "error:3" }));
+    QVERIFY(s.commands().isEmpty());
 }
 
 void tst_OpenVPNConnector::helperClosesWithoutReply()
@@ -408,8 +474,10 @@ void tst_OpenVPNConnector::helperClosesWithoutReply()
     s.helper.setSilent(true);
     s.start();
     QTRY_COMPARE(s.events, strings({ "error:4" }));
-    QVERIFY(s.connector.wait(5000));
+    QVERIFY(s.ended());
     QCOMPARE(s.events, strings({ "error:4" }));
+    // The helper may have started OpenVPN before it went away: it is asked to end it.
+    QCOMPARE(s.commands(), (QList<int> { 0, 6 }));
 }
 
 void tst_OpenVPNConnector::helperResultZeroStillLaunches()
@@ -418,6 +486,9 @@ void tst_OpenVPNConnector::helperResultZeroStillLaunches()
     s.helper.setReply(0);
     s.start();
     QVERIFY(s.waitReady());
+    // The same answer to the end of the run says OpenVPN may still run.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("did not confirm that OpenVPN has ended")));
 }
 
 void tst_OpenVPNConnector::stopSendsSigterm()
@@ -429,22 +500,50 @@ void tst_OpenVPNConnector::stopSendsSigterm()
     s.connector.stop();
     QTRY_COMPARE(s.management->received.size(), 4);
     QCOMPARE(s.management->received.at(3), QByteArray("signal SIGTERM"));
-    // OpenVPN ends and closes the interface.
+    // OpenVPN ends and closes the interface; then the helper is asked to make sure, before the run
+    // reports its end.
     s.management->closeClient();
     QTRY_COMPARE(s.events, (strings({ "state:CONNECTED", "connected", "disconnected" })));
+    QCOMPARE(s.commandsAtDisconnect, (QList<int> { 0, 6 }));
 }
 
-void tst_OpenVPNConnector::stopBeforeManagementConnection()
+// stop() ends the run wherever it waits, and the helper ends the OpenVPN it started before the run
+// reports its end.
+void tst_OpenVPNConnector::stopAtEveryMoment_data()
 {
-    Session s(1500);
+    QTest::addColumn<QString>("moment");
+    QTest::newRow("waiting for the helper's answer") << QStringLiteral("helper");
+    QTest::newRow("connection attempts to a port not yet open") << QStringLiteral("attempts");
+    QTest::newRow("handshake with a silent interface") << QStringLiteral("silent");
+    QTest::newRow("handshake, password not answered") << QStringLiteral("password");
+    QTest::newRow("connected, OpenVPN keeps its interface open") << QStringLiteral("connected");
+}
+
+void tst_OpenVPNConnector::stopAtEveryMoment()
+{
+    QFETCH(QString, moment);
+    Session s(moment == QLatin1String("attempts") ? -1 : 0);
+    s.helper.setMuteOnLaunch(moment == QLatin1String("helper"));
+    s.management->setSilent(moment == QLatin1String("silent"));
+    s.management->setIgnorePassword(moment == QLatin1String("password"));
+    if (moment == QLatin1String("connected"))
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("kept its management interface open")));
     s.start();
-    QTRY_COMPARE(s.helper.requests.size(), 1);
+    if (moment == QLatin1String("helper") || moment == QLatin1String("attempts"))
+        QTRY_COMPARE(s.helper.requests.size(), 1);
+    else if (moment == QLatin1String("silent"))
+        QTRY_VERIFY(s.management->hasClient());
+    else if (moment == QLatin1String("password"))
+        QTRY_VERIFY(!s.management->passwordReceived().isEmpty());
+    else
+        QVERIFY(s.waitReady());
     s.connector.stop();
-    // The run still finds OpenVPN once it listens and tells it to end, so none is left waiting.
-    QTRY_VERIFY_WITH_TIMEOUT(s.management->received.contains("signal SIGTERM"), 10000);
-    s.management->closeClient();
-    QVERIFY(s.connector.wait(10000));
+    QVERIFY(s.ended(30000));
     QTRY_COMPARE(s.events, strings({ "disconnected" }));
+    QCOMPARE(s.commandsAtDisconnect, (QList<int> { 0, 6 }));
+    // Only a working interface is told to end; otherwise the helper does it.
+    QCOMPARE(s.management->received.contains("signal SIGTERM"), moment == QLatin1String("connected"));
 }
 
 void tst_OpenVPNConnector::restartAfterStop()
@@ -456,11 +555,11 @@ void tst_OpenVPNConnector::restartAfterStop()
     QTRY_VERIFY(s.management->received.contains("signal SIGTERM"));
     s.management->closeClient();
     QTRY_COMPARE(s.events, strings({ "disconnected" }));
-    QVERIFY(s.connector.wait(5000));
+    QVERIFY(s.ended());
     // A new run asks the helper again, on a new port with a new password.
     const int firstPort = s.launch.port;
     s.start();
-    QTRY_COMPARE(s.helper.requests.size(), 2);
+    QTRY_COMPARE(s.commands(), (QList<int> { 0, 6, 0 }));
     QTRY_VERIFY(s.launch.port != firstPort);
 }
 
@@ -473,7 +572,7 @@ void tst_OpenVPNConnector::onceReportsPerRun()
         if (run == 2) {
             s.connector.stop();
             s.management->closeClient();
-            QVERIFY(s.connector.wait(10000));
+            QVERIFY(s.ended());
         }
         s.start();
         QTRY_COMPARE(s.launches, run);
@@ -490,6 +589,7 @@ void tst_OpenVPNConnector::lostManagementConnection()
     QVERIFY(s.waitReady());
     s.management->closeClient();
     QTRY_COMPARE(s.events, strings({ "disconnected" }));
+    QCOMPARE(s.commandsAtDisconnect, (QList<int> { 0, 6 }));
 }
 
 void tst_OpenVPNConnector::secretsNeverInLogSignal()

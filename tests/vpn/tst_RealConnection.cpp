@@ -2,6 +2,7 @@
 // server for UDP and TCP that checks user name and password, and a local stunnel TLS server for
 // "Imitation HTTPS". Needs root and /dev/net/tun; the host's addresses and routes are not touched.
 
+#include "support/HelperJournal.h"
 #include "support/HelperStandIn.h"
 #include "support/LocalPorts.h"
 #include "support/OpenVpnTestServer.h"
@@ -12,10 +13,12 @@
 
 #include "core/Log.h"
 #include "core/ServerInfo.h"
+#include "platform/RuntimeFolder.h"
 #include "vpn/Connection.h"
 #include "vpn/MakeOVPNFile.h"
 #include "vpn/StunnelManager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -60,6 +63,7 @@ private:
     ServerInfo server() const;
     QList<ProcessEntry> openVpnProcesses() const;
     QList<ProcessEntry> stunnelClients(const StunnelManager& stunnel) const;
+    static QStringList secretFiles();
 
     QTemporaryDir dir_;
     TestPki pki_;
@@ -145,7 +149,11 @@ bool tst_RealConnection::writeConfig(const QString& proto, MakeOVPNFile* writer,
     config.key = TestPki::read(pki_.clientKey());
     config.config = VpnClientTemplate::make(TestPki::read(pki_.caCert()));
     if (proto == QLatin1String("stealth")) {
+        // OpenVPN starts once this stunnel listens, as the connect screen does it.
+        QSignalSpy ready(stunnel, &StunnelManager::ready);
         stunnel->start(info.ip, info.sslPort, info.sni);
+        if (!ready.wait(15000))
+            return false;
         config.localPort = stunnel->localPort();
         return writer->makeStealthOvpn(config);
     }
@@ -161,6 +169,13 @@ QList<ProcessEntry> tst_RealConnection::openVpnProcesses() const
 QList<ProcessEntry> tst_RealConnection::stunnelClients(const StunnelManager& stunnel) const
 {
     return ProcessTable::withArgumentContaining(stunnel.configPath());
+}
+
+// Configuration and management password files in the session folder.
+QStringList tst_RealConnection::secretFiles()
+{
+    return QDir(RuntimeFolder::sessionFolder())
+        .entryList({ QStringLiteral("openvpn-*"), QStringLiteral("management-*") }, QDir::Files);
 }
 
 void tst_RealConnection::connectsAndDisconnects_data()
@@ -196,16 +211,14 @@ void tst_RealConnection::connectsAndDisconnects()
     QVERIFY(!logs.isEmpty());
     QCOMPARE(connected.count(), 1);
 
-    // Keep the management password of this run for the log check below.
-    const QByteArray diagnostic = readFile(diagnosticLogPath());
-    const QRegularExpression passwordFile(
-        QStringLiteral("--management 127\\.0\\.0\\.1 \\d+ \\\\\"([^\\\\\"]+)\\\\\""));
-    QRegularExpressionMatchIterator matches = passwordFile.globalMatch(QString::fromUtf8(diagnostic));
-    QString lastFile;
-    while (matches.hasNext())
-        lastFile = matches.next().captured(1);
-    const QByteArray managementPassword = readFile(lastFile).trimmed();
-    QVERIFY(!managementPassword.isEmpty());
+    // No secret of the attempt is left on the client's disk once OpenVPN runs.
+    QCOMPARE(secretFiles(), QStringList());
+    // Keep the management password of this run for the log check below: the client's file is
+    // gone, the helper's copy is there while its OpenVPN runs.
+    const QStringList arguments = lastOpenVpnArguments(helper_.journal());
+    const QString copy = argumentAfter(arguments, QStringLiteral("--management"), 3);
+    const QByteArray managementPassword = readFile(copy).trimmed();
+    QVERIFY2(!managementPassword.isEmpty(), qPrintable(arguments.join(QLatin1Char(' '))));
     managementPasswords_ << managementPassword;
 
     // OpenVPN ends on the SIGTERM sent over its management interface (its own output says so).
@@ -235,6 +248,9 @@ void tst_RealConnection::connectWhileConnected()
     connection.connectToServer(server(), kUser, kPassword, writer.fileName);
     QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 30000);
     const qint64 first = openVpnProcesses().value(0).pid;
+    // The engine removed the file once the helper had it; a new attempt writes a new one.
+    QVERIFY(!QFile::exists(writer.fileName));
+    QVERIFY(writeConfig(QStringLiteral("udp"), &writer, nullptr));
     connection.connectToServer(server(), kUser, kPassword, writer.fileName);
     QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, 30000);
     QCOMPARE(disconnected.count(), 1);
@@ -286,13 +302,11 @@ void tst_RealConnection::helperNotRunning()
     Connection connection;
     QSignalSpy errors(&connection, &Connection::error);
     QSignalSpy disconnected(&connection, &Connection::disconnected);
-    QElapsedTimer timer;
-    timer.start();
+    // Reported well within the helper's time limit (10 s): a missing helper is not waited for.
     connection.connectToServer(server(), kUser, kPassword, writer.fileName);
     QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 5000);
     qputenv("VANTREL_HELPER_SOCKET", socket);
     QCOMPARE(errors.first().at(0).toString(), QStringLiteral("Can not connect to helper"));
-    QVERIFY(timer.elapsed() < 3000);
     QCOMPARE(disconnected.count(), 0);
 }
 

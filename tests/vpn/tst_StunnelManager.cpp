@@ -1,15 +1,30 @@
-// The stunnel wrapper: the configuration it writes, refused values, and that stop() really ends
-// Debian's stunnel (started in the foreground from the program folder's link).
+// The stunnel wrapper: the configuration it writes, refused values, its reports (ready once this
+// stunnel listens, failed when it cannot or ends unasked, nothing on stop) and that Debian's stunnel
+// (started in the foreground from the program folder's link) never outlives its manager or the
+// process that started it. The last is seen from a child: this program run again so that it only
+// starts a stunnel.
 
+#include "support/ChildProcess.h"
 #include "support/LocalPorts.h"
 #include "support/ProcessTable.h"
 
+#include "platform/RuntimeFolder.h"
 #include "vpn/StunnelManager.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
+#include <csignal>
+#include <cstdio>
+
 namespace {
+
+const char kStunnelChild[] = "--stunnel-child";
 
 QByteArray contents(const QString& path)
 {
@@ -20,6 +35,46 @@ QByteArray contents(const QString& path)
 QList<ProcessEntry> stunnelsOf(const StunnelManager& manager)
 {
     return ProcessTable::withArgumentContaining(manager.configPath());
+}
+
+// A process that is gone, or a zombie nobody reaps, no longer runs.
+bool runs(qint64 pid)
+{
+    const QByteArray stat = contents(QStringLiteral("/proc/%1/stat").arg(pid));
+    const int close = stat.lastIndexOf(')');
+    return close > 0 && stat.size() > close + 2 && stat.at(close + 2) != 'Z';
+}
+
+// The diagnostic output of the code under test, next to QtTest's own handling.
+QMutex logMutex;
+QStringList logLines;
+QtMessageHandler testHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    {
+        QMutexLocker locker(&logMutex);
+        logLines << message;
+    }
+    testHandler(type, context, message);
+}
+
+// The child: starts a stunnel, tells its process number once it is ready, and waits to be killed.
+int runStunnelChild(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    StunnelManager manager;
+    QObject::connect(&manager, &StunnelManager::ready, [&manager] {
+        const QList<ProcessEntry> stunnels = stunnelsOf(manager);
+        std::printf("%lld\n", stunnels.isEmpty() ? 0LL : static_cast<long long>(stunnels.first().pid));
+        std::fflush(stdout);
+    });
+    QObject::connect(&manager, &StunnelManager::failed, [](const QString& text) {
+        std::printf("failed %s\n", qPrintable(text));
+        std::fflush(stdout);
+    });
+    manager.start(QStringLiteral("127.0.0.1"), 9, QStringLiteral("vpn.example.com"));
+    return app.exec();
 }
 
 } // namespace
@@ -39,6 +94,12 @@ private slots:
     void secondStartEndsFirst();
     void stopWithoutStart();
     void folderRemovedWithManager();
+    void busyPortFails_data();
+    void busyPortFails();
+    void killedWhileReady();
+    void stopReportsNothing_data();
+    void stopReportsNothing();
+    void endsWithItsParent();
 
 private:
     int port_ = 0;
@@ -49,6 +110,7 @@ void tst_StunnelManager::initTestCase()
     port_ = LocalPorts::freePort();
     QVERIFY(port_ > 0);
     qputenv("VANTREL_STUNNEL_PORT", QByteArray::number(port_));
+    testHandler = qInstallMessageHandler(recordMessage);
 }
 
 void tst_StunnelManager::defaultLocalPort()
@@ -108,24 +170,44 @@ void tst_StunnelManager::refusesUnsafeValues()
     QVERIFY(!manager.writeConfig(host, port, sni));
     QVERIFY(!QFile::exists(manager.configPath()));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+    QSignalSpy failed(&manager, &StunnelManager::failed);
+    QTest::ignoreMessage(QtWarningMsg, "StunnelManager: \"Can not start stunnel\"");
     manager.start(host, port, sni);
     QVERIFY(stunnelsOf(manager).isEmpty());
+    // Reported from the event loop, once.
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(failed.first().first().toString(), QStringLiteral("Can not start stunnel"));
+    QVERIFY(!manager.isReady());
 }
 
 void tst_StunnelManager::startRunsAndStopEnds()
 {
     StunnelManager manager;
+    QSignalSpy ready(&manager, &StunnelManager::ready);
+    QSignalSpy failed(&manager, &StunnelManager::failed);
     manager.start(QStringLiteral("127.0.0.1"), 9, QStringLiteral("vpn.example.com"));
     QCOMPARE(manager.localPort(), port_);
     QVERIFY(
         contents(manager.configPath()).contains("accept = 127.0.0.1:" + QByteArray::number(port_) + "\r\n"));
-    // It stays in the foreground, as this process's child.
-    QTRY_COMPARE(stunnelsOf(manager).size(), 1);
-    QCOMPARE(stunnelsOf(manager).first().parentPid, QCoreApplication::applicationPid());
-    QTest::qWait(300);
+    // The configuration lives in this process's private session folder.
+    QCOMPARE(QFileInfo(QFileInfo(manager.configPath()).path()).path(), RuntimeFolder::sessionFolder());
+    // It stays in the foreground, as this process's child, and says when it listens.
+    QVERIFY(ready.wait(15000));
+    QVERIFY(manager.isReady());
+    QVERIFY(LocalPorts::isListening(port_));
     QCOMPARE(stunnelsOf(manager).size(), 1);
+    QCOMPARE(stunnelsOf(manager).first().parentPid, QCoreApplication::applicationPid());
     manager.stop();
     QVERIFY(stunnelsOf(manager).isEmpty());
+    QVERIFY(!manager.isReady());
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(failed.count(), 0);
+    // What stunnel said went to the diagnostic log.
+    QMutexLocker locker(&logMutex);
+    QVERIFY(!logLines.filter(QStringLiteral("stunnel: "))
+                 .filter(QStringLiteral("Configuration successful"))
+                 .isEmpty());
 }
 
 void tst_StunnelManager::secondStartEndsFirst()
@@ -145,10 +227,12 @@ void tst_StunnelManager::secondStartEndsFirst()
 void tst_StunnelManager::stopWithoutStart()
 {
     StunnelManager manager;
-    QElapsedTimer timer;
-    timer.start();
+    QSignalSpy failed(&manager, &StunnelManager::failed);
     manager.stop();
-    QVERIFY(timer.elapsed() < 1000);
+    manager.stop();
+    QVERIFY(!manager.isReady());
+    QVERIFY(stunnelsOf(manager).isEmpty());
+    QVERIFY(!failed.wait(200));
 }
 
 void tst_StunnelManager::folderRemovedWithManager()
@@ -164,5 +248,112 @@ void tst_StunnelManager::folderRemovedWithManager()
     QVERIFY(ProcessTable::withArgumentContaining(path).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_StunnelManager)
+// A port where something else listens first: this stunnel cannot bind, which is reported and
+// logged; the other listener is never taken for it.
+void tst_StunnelManager::busyPortFails_data()
+{
+    QTest::addColumn<bool>("anyAddress");
+    QTest::newRow("listener on 127.0.0.1") << false;
+    QTest::newRow("listener on every address") << true;
+}
+
+void tst_StunnelManager::busyPortFails()
+{
+    QFETCH(bool, anyAddress);
+    QTcpServer other;
+    QVERIFY(other.listen(anyAddress ? QHostAddress::AnyIPv4 : QHostAddress::LocalHost, quint16(port_)));
+    StunnelManager manager;
+    QSignalSpy ready(&manager, &StunnelManager::ready);
+    QSignalSpy failed(&manager, &StunnelManager::failed);
+    {
+        QMutexLocker locker(&logMutex);
+        logLines.clear();
+    }
+    QTest::ignoreMessage(QtWarningMsg, "StunnelManager: \"Can not start stunnel\"");
+    manager.start(QStringLiteral("127.0.0.1"), 9, QStringLiteral("vpn.example.com"));
+    QVERIFY(failed.wait(15000));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toString(), QStringLiteral("Can not start stunnel"));
+    QCOMPARE(ready.count(), 0);
+    QVERIFY(!manager.isReady());
+    QVERIFY(stunnelsOf(manager).isEmpty());
+    QMutexLocker locker(&logMutex);
+    QVERIFY2(!logLines.filter(QStringLiteral("stunnel: "))
+                  .filter(QStringLiteral("Address already in use"))
+                  .isEmpty(),
+             qPrintable(logLines.join(QLatin1Char('\n'))));
+}
+
+void tst_StunnelManager::killedWhileReady()
+{
+    StunnelManager manager;
+    QSignalSpy ready(&manager, &StunnelManager::ready);
+    QSignalSpy failed(&manager, &StunnelManager::failed);
+    manager.start(QStringLiteral("127.0.0.1"), 9, QStringLiteral("vpn.example.com"));
+    QVERIFY(ready.wait(15000));
+    const QList<ProcessEntry> running = stunnelsOf(manager);
+    QCOMPARE(running.size(), 1);
+    QTest::ignoreMessage(QtWarningMsg, "StunnelManager: \"Stunnel stopped unexpectedly\"");
+    QCOMPARE(::kill(static_cast<pid_t>(running.first().pid), SIGKILL), 0);
+    QVERIFY(failed.wait(15000));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toString(), QStringLiteral("Stunnel stopped unexpectedly"));
+    QVERIFY(!manager.isReady());
+    // Stopping afterwards is harmless and reports nothing more.
+    manager.stop();
+    QCOMPARE(failed.count(), 1);
+}
+
+void tst_StunnelManager::stopReportsNothing_data()
+{
+    QTest::addColumn<bool>("waitForReady");
+    QTest::newRow("stopped while starting") << false;
+    QTest::newRow("stopped while ready") << true;
+}
+
+void tst_StunnelManager::stopReportsNothing()
+{
+    QFETCH(bool, waitForReady);
+    StunnelManager manager;
+    QSignalSpy ready(&manager, &StunnelManager::ready);
+    QSignalSpy failed(&manager, &StunnelManager::failed);
+    manager.start(QStringLiteral("127.0.0.1"), 9, QStringLiteral("vpn.example.com"));
+    if (waitForReady)
+        QVERIFY(ready.wait(15000));
+    manager.stop();
+    QVERIFY(stunnelsOf(manager).isEmpty());
+    // Nothing arrives afterwards either (the event loop runs a while to let anything queued come).
+    QVERIFY(!failed.wait(500));
+    QCOMPARE(ready.count(), waitForReady ? 1 : 0);
+}
+
+// A stunnel whose starter is killed goes with it.
+void tst_StunnelManager::endsWithItsParent()
+{
+    ChildProcess child;
+    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kStunnelChild) });
+    const QDeadlineTimer deadline(15000);
+    while (!child.canReadLine() && !deadline.hasExpired()) {
+        if (!child.waitForReadyRead(int(deadline.remainingTime())))
+            break;
+    }
+    const QByteArray line = child.readLine().trimmed();
+    const qint64 stunnel = line.toLongLong();
+    QVERIFY2(stunnel > 0, line.constData());
+    QVERIFY(runs(stunnel));
+    QCOMPARE(ProcessTable::childrenOf(child.processId()).size(), 1);
+    child.kill();
+    QVERIFY(child.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!runs(stunnel), 10000);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], kStunnelChild) == 0)
+        return runStunnelChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_StunnelManager test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_StunnelManager.moc"

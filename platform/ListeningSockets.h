@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+// The TCP sockets that listen on a local port, as the kernel lists them (IPv4 and IPv6), and which
+// process holds them.
+namespace ListeningSockets {
+struct Listener
+{
+    uint owner = 0; // user id
+    quint64 inode = 0;
+};
+
+// The listeners on the port (any local address); false when the kernel's table cannot be read.
+bool onPort(int port, QList<Listener>* listeners);
+// True when one of the sockets listening on the port is among the process's own descriptors.
+bool heldBy(qint64 pid, int port);
+} // namespace ListeningSockets
