@@ -314,8 +314,7 @@ void tst_ConfigPolicy::refused_data()
     row("setenv of a loader variable", "setenv LD_PRELOAD /tmp/evil.so\n", "'setenv' is allowed only as");
     row("setenv of the program path", "setenv PATH /tmp\n", "'setenv' is allowed only as");
     row("setenv CLIENT_CERT with a path", "setenv CLIENT_CERT /x\n", "'setenv' is allowed only as");
-    row("setenv opt with a file", "setenv opt ca /root/ca.pem\n",
-        "'ca' does not accept '/root/ca.pem'");
+    row("setenv opt with a file", "setenv opt ca /root/ca.pem\n", "'ca' does not accept '/root/ca.pem'");
     row("ignore-unknown-option naming a script", "ignore-unknown-option block-outside-dns up\n",
         "'ignore-unknown-option' names 'up', which is not an allowed directive (line 1)");
     row("ignore-unknown-option naming a Windows program folder", "ignore-unknown-option win-sys\n",
