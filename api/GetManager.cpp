@@ -12,6 +12,12 @@ GetManager::GetManager(int timeoutMs, QObject* parent)
     , timeout_(timeoutMs)
 { }
 
+// The replies die with nam_, after the fields their handler reads.
+GetManager::~GetManager()
+{
+    cancelAll();
+}
+
 int GetManager::get(const QUrl& url, int kind)
 {
     Q_UNUSED(kind)

@@ -20,6 +20,7 @@ public:
     static constexpr int kMaxRetries = 5;
 
     GetManager(int timeoutMs, QObject* parent = nullptr);
+    ~GetManager() override;
 
     // Starts a request and returns its number (never 0). kind tags the caller's request and
     // changes nothing.

@@ -15,7 +15,6 @@ public:
     // Does nothing when no sign-in of this page is under way.
     void restoreCursor();
     void clear();
-    bool isWaiting() const { return waiting_; }
 
 signals:
     void signedIn(const QString& login, const QString& password);

@@ -221,6 +221,9 @@ void MainWindow::onAuthRequest(NetworkManager::ApiError errorCode, const QString
         showVersionOutdated();
         break;
     case NetworkManager::ApiError::NoSubscription:
+        // The automatic sign-in has its answer: a later failure on the purchase page is no
+        // offline start from the cache.
+        autoLoginPending_ = false;
         signedIn_ = false;
         showPage(purchaseWindow_.get());
         fixSize();

@@ -88,6 +88,7 @@ private slots:
     void serverListDuringSignIn();
     void signInResults_data();
     void signInResults();
+    void purchasePageKeepsTheTrayShut();
 
 private:
     void startWindow();
@@ -356,6 +357,33 @@ void TestSignInRequests::signInResults()
         QVERIFY(auth.wait(30000));
         QVERIFY(!QGuiApplication::overrideCursor());
     }
+}
+
+// The automatic sign-in finds no subscription; coming back to the window signs in again, and that
+// fails too. The user is never signed in on the way, so the tray never offers Connect.
+void TestSignInRequests::purchasePageKeepsTheTrayShut()
+{
+    store()->setValue(settingsKeys::login, QStringLiteral("alice"));
+    store()->setValue(settingsKeys::password, QStringLiteral("pw"));
+    store()->setValue(settingsKeys::rememberUser, true);
+    api_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
+                      QStringLiteral(VANTREL_TEST_DATA "/api/signin-nosub.xml"));
+    QSignalSpy auth(NetworkManager::instance(), &NetworkManager::auth);
+    startWindow();
+    QVERIFY(auth.wait(20000));
+    QVERIFY(window_->purchaseWindow()->isVisible());
+    QVERIFY(!trayOffersConnect());
+
+    api_.setFault(TestHttpsServer::Fault::ServerError);
+    auth.clear();
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(window_.get());
+    QVERIFY(auth.wait(30000));
+    QCOMPARE(auth.first().value(0).value<ApiError>(), ApiError::RequestFailed);
+    QVERIFY(!trayOffersConnect());
+    QVERIFY(loginPage()->isVisible()); // a failed sign-in, as from the sign-in page
+    QVERIFY(!window_->isSignedIn());
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestSignInRequests)
