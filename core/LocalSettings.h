@@ -5,6 +5,7 @@
 #include <memory>
 
 class QSettings;
+class QTemporaryDir;
 
 // The per-user settings store. One instance per process, reached through instance(). The account
 // password and the cached private keys are kept in a protected form readable only by this user.
@@ -36,8 +37,12 @@ public:
 private:
     friend class TestLocalSettings; // constructs fresh stores to check the start-up reset
     LocalSettings();
+    QSettings* openChecked();
+    QSettings* setAside(const QString& problem);
     void write(const QString& key, const QVariant& value);
     void sync();
 
+    QString path_;
     QSettings* settings_ = nullptr;
+    std::unique_ptr<QTemporaryDir> scratch_; // behind a store that cannot use its file
 };
