@@ -117,7 +117,7 @@ QVariant LocalSettings::value(const QString& key) const
 void LocalSettings::setValue(const QString& key, const QVariant& value)
 {
     write(key, value);
-    sync();
+    sync(key);
 }
 
 void LocalSettings::write(const QString& key, const QVariant& value)
@@ -139,10 +139,45 @@ void LocalSettings::write(const QString& key, const QVariant& value)
     }
 }
 
-void LocalSettings::sync()
+// QSettings writes through a temporary file, so a failed write leaves the last good file as it
+// was.
+void LocalSettings::sync(const QString& what)
 {
+    if (writeFailing_)
+        reopen();
     settings_->sync();
     PrivateFile::restrict(settings_->fileName());
+    const bool written = settings_->status() == QSettings::NoError;
+    if (written != writeFailing_)
+        return;
+    writeFailing_ = !written;
+    if (writeFailing_) {
+        failureTold_ = false;
+        qWarning().noquote()
+            << QStringLiteral("Settings cannot be written to %1 (storing %2): values set from now on are "
+                              "kept in memory until a write goes through")
+                   .arg(settings_->fileName(), what);
+    } else {
+        qDebug().noquote() << QStringLiteral("Settings are written to %1 again").arg(settings_->fileName());
+    }
+}
+
+// A store object keeps the first error it met for good. A fresh one on the same file shares the
+// values not written yet (and writes them as it opens), so its status tells whether this write
+// went through.
+void LocalSettings::reopen()
+{
+    auto* fresh = new QSettings(settings_->fileName(), settings_->format());
+    delete settings_;
+    settings_ = fresh;
+}
+
+bool LocalSettings::takeUntoldWriteFailure()
+{
+    if (!writeFailing_ || failureTold_)
+        return false;
+    failureTold_ = true;
+    return true;
 }
 
 void LocalSettings::setDefaults()
@@ -168,7 +203,7 @@ void LocalSettings::setDefaults()
     write(allowLocalDevices, false);
     write(changeTimezone, false);
     write(vpnLogin, empty);
-    sync();
+    sync(QStringLiteral("the defaults"));
 }
 
 bool LocalSettings::flagBit0() const
