@@ -156,9 +156,9 @@ void LocalSettings::sync(const QString& what)
         qWarning().noquote()
             << QStringLiteral("Settings cannot be written to %1 (storing %2): values set from now on are "
                               "kept in memory until a write goes through")
-                   .arg(settings_->fileName(), what);
+                   .arg(path_, what);
     } else {
-        qDebug().noquote() << QStringLiteral("Settings are written to %1 again").arg(settings_->fileName());
+        qDebug().noquote() << QStringLiteral("Settings are written to %1 again").arg(path_);
     }
 }
 

@@ -354,8 +354,10 @@ void TestLocalSettings::damagedFileIsKeptAside_data()
     QTest::newRow("binary garbage") << "file" << garbage();
     QTest::newRow("cut short in a value") << "file" << good.left(good.indexOf("udp") + 1);
     QTest::newRow("cut short in a key") << "file" << good.left(good.indexOf("advProt") + 4);
-    QTest::newRow("a line without a value") << "file" << QByteArray("[General]\nrememberUser=true\nlogin\n");
-    QTest::newRow("broken section header") << "file" << QByteArray("[General\nrememberUser=true\n");
+    QTest::newRow("a line without a value")
+        << "file" << QByteArray("[General]\nrememberUser=true\nlanguage=de\nlogin\n");
+    QTest::newRow("broken section header")
+        << "file" << QByteArray("[General\nrememberUser=true\n[General]\nlanguage=de\n");
     QTest::newRow("invalid UTF-8") << "file"
                                    << QByteArray("[General]\nrememberUser=true\nlogin=al\xff\xfeice\n");
     QTest::newRow("folder in its place") << "folder" << QByteArray();
@@ -410,6 +412,7 @@ void TestLocalSettings::damagedFileIsKeptAside()
     QCOMPARE(store->value(settingsKeys::advProtocol).toString(), QStringLiteral("tcp"));
     QCOMPARE(store->value(settingsKeys::flag).toInt(), 1);
     QVERIFY(!store->value(QStringLiteral("x")).isValid());
+    QVERIFY(!store->value(settingsKeys::language).isValid()); // nothing of the old file is read
     QCOMPARE(store->fileName(), path);
     store->setValue(settingsKeys::login, QStringLiteral("bob"));
     store->setValue(settingsKeys::rememberUser, true);
