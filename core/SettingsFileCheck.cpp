@@ -92,7 +92,7 @@ QString SettingsFileCheck::contentProblem(const QByteArray& bytes)
 // The whole file as Qt's reader decodes its values, with every place where a value or a list
 // item may begin marked by a line feed. Qt begins one after an "=" or "," outside quotes and skips
 // the blanks and quotes that follow; whatever line, section or list a value belongs to, it is a
-// piece of this text. To stay on the safe side an "=", "," or line break always counts as such a
+// stretch of this text. To stay on the safe side an "=", "," or line break always counts as such a
 // place, even inside quotes: nothing Qt would deserialise is missed, at the price of taking a text
 // that holds ", @Variant(" inside quotes for damage.
 QString SettingsFileCheck::markValueStarts(const QByteArray& bytes)

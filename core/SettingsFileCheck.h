@@ -18,14 +18,13 @@ public:
     // Why the file at path must not be read, as words that follow its name ("is not a regular
     // file"); empty when it may be read or when there is nothing at path.
     static QString problem(const QString& path);
-    // The same for the bytes of a file.
-    static QString contentProblem(const QByteArray& bytes);
 
     // Renames whatever stands at path to a name beside it that is not taken yet, so that nothing
     // of it is lost. Returns the new path, or empty when it cannot be renamed.
     static QString keepAside(const QString& path);
 
 private:
+    static QString contentProblem(const QByteArray& bytes);
     static QString markValueStarts(const QByteArray& bytes);
     template<typename Append>
     static int decodeEscape(const QByteArray& bytes, int i, Append append);
