@@ -12,6 +12,7 @@
 #include "pages/SettingsWindow.h"
 #include "pages/SubscriptionPurchaseWindow.h"
 #include "ui/ConnectWindow.h"
+#include "ui/DoubleClickGuard.h"
 #include "ui/LoginWindow.h"
 #include "ui/SystemTray.h"
 
@@ -48,6 +49,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
     initTray();
     initWindows();
+    QCoreApplication::instance()->installEventFilter(new DoubleClickGuard(this));
 
     NetworkManager* api = NetworkManager::instance();
     connect(api, &NetworkManager::serverUpdated, this, &MainWindow::onServerUpdateFinished);
