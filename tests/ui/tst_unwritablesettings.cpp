@@ -9,6 +9,7 @@
 #include "core/SettingsKeys.h"
 #include "pages/SettingsWindow.h"
 #include "support/MessageBoxSpy.h"
+#include "support/ProcessTable.h"
 #include "support/ServiceReply.h"
 #include "support/TestHttpsServer.h"
 #include "support/TmpfsMount.h"
@@ -104,6 +105,7 @@ private:
     void changeLanguage();
     void toggleStar(const QString& name);
     void openLocations();
+    void fillWhenQuiet();
     QModelIndex row(const QString& name) const;
 
     TestHttpsServer api_;
@@ -175,6 +177,15 @@ void TestUnwritableSettings::signIn()
     QVERIFY(auth.wait(20000));
     QVERIFY(window_->connectWindow()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(listAnswers >= listRequests, 30000);
+}
+
+// The pings of a sign-in run as child processes: a child forked while the store had its old file
+// open keeps that file's pages for a moment after the file was replaced, and they come free again
+// after the disk was filled. The disk is filled once no child runs.
+void TestUnwritableSettings::fillWhenQuiet()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessTable::childrenOf(QCoreApplication::applicationPid()).isEmpty(), 30000);
+    folder_.fill();
 }
 
 void TestUnwritableSettings::changeOption()
@@ -254,11 +265,11 @@ void TestUnwritableSettings::fullFolderKeepsTheChangeAndTellsOnce()
     signIn();
     const QString path = store()->fileName();
     QVERIFY(path.startsWith(folder_.folder()));
-    const QByteArray lastGood = fileBytes(path);
-    QVERIFY(lastGood.contains("rememberUser=true"));
 
     // The disk fills up; the user changes something.
-    folder_.fill();
+    fillWhenQuiet();
+    const QByteArray lastGood = fileBytes(path);
+    QVERIFY(lastGood.contains("rememberUser=true"));
     messages.clear();
     boxes_->clear();
     if (change == QLatin1String("option"))
@@ -291,7 +302,7 @@ void TestUnwritableSettings::fullFolderKeepsTheChangeAndTellsOnce()
     QVERIFY2(fileBytes(path).contains(stored), fileBytes(path).constData());
 
     // A new spell of failures is told again.
-    folder_.fill();
+    fillWhenQuiet();
     toggleStar(QStringLiteral("Austria"));
     QCOMPARE(boxes_->boxes().size(), 2);
     QCOMPARE(count(QStringLiteral("Settings cannot be written to ")), 2);
