@@ -12,52 +12,87 @@ GetManager::GetManager(int timeoutMs, QObject* parent)
     , timeout_(timeoutMs)
 { }
 
-void GetManager::get(const QUrl& url, int kind)
+// The replies die with nam_, after the fields their handler reads.
+GetManager::~GetManager()
+{
+    cancelAll();
+}
+
+int GetManager::get(const QUrl& url, int kind)
 {
     Q_UNUSED(kind)
-    if (current_) {
-        // Its finished() would otherwise be taken for the new request's.
-        QNetworkReply* superseded = current_;
-        current_ = nullptr;
-        superseded->disconnect(this);
-        superseded->abort();
-        superseded->deleteLater();
-    }
     success_ = false;
     errorString_.clear();
     retries_ = 0;
     request_.setUrl(url);
     request_.setSslConfiguration(trustedCertificates::verifyingConfiguration(request_.sslConfiguration()));
-    getReply();
+    const int id = ++lastId_;
+    pending_.insert(id, Pending { request_, 0, nullptr });
+    getReply(id);
+    return id;
 }
 
-void GetManager::getReply()
+void GetManager::getReply(int id)
 {
-    QNetworkReply* reply = nam_.get(request_);
-    current_ = reply;
+    Pending& pending = pending_[id];
+    QNetworkReply* reply = nam_.get(pending.request);
+    pending.reply = reply;
+    reply->setProperty("requestId", id);
     // Each request reply is routed here on its own, so the probe's reply never is.
     connect(reply, &QNetworkReply::finished, this, [this, reply] { slotFinished(reply); });
     new ReplyTimeout(reply, timeout_);
 }
 
+void GetManager::dropReply(QNetworkReply* reply, QObject* receiver)
+{
+    // Disconnected first: an abort would otherwise end in slotFinished like any failed attempt.
+    reply->disconnect(receiver);
+    reply->abort();
+    reply->deleteLater();
+}
+
+void GetManager::cancel(int id)
+{
+    const auto found = pending_.constFind(id);
+    if (found == pending_.constEnd())
+        return;
+    QNetworkReply* reply = found->reply;
+    pending_.erase(found);
+    if (reply)
+        dropReply(reply, this);
+}
+
+void GetManager::cancelAll()
+{
+    const QList<int> ids = pending_.keys();
+    for (int id : ids)
+        cancel(id);
+}
+
 void GetManager::slotFinished(QNetworkReply* reply)
 {
-    current_ = nullptr;
-    if (reply->error() != QNetworkReply::NoError) {
-        success_ = false;
-        errorString_ = withoutQuery(reply->errorString(), reply->url());
-    } else {
-        success_ = true;
-        errorString_.clear();
-        data_ = reply->readAll();
-    }
     reply->deleteLater();
-    if (!success_ && retries_ < kMaxRetries) {
-        ++retries_;
-        getReply();
+    const int id = reply->property("requestId").toInt();
+    const auto found = pending_.find(id);
+    if (found == pending_.end() || found->reply != reply)
+        return; // a dropped request's reply
+    found->reply = nullptr;
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    if (!ok && found->retries < kMaxRetries) {
+        ++found->retries;
+        getReply(id);
         return;
     }
-    emit finished(0);
+    success_ = ok;
+    retries_ = found->retries;
+    if (ok) {
+        errorString_.clear();
+        data_ = reply->readAll();
+    } else {
+        errorString_ = withoutQuery(reply->errorString(), reply->url());
+    }
+    pending_.erase(found);
+    emit finished(id);
 }
 
 // Qt names the URL in some error texts; its query may hold the account password, and the text

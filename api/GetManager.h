@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QObject>
@@ -8,10 +9,10 @@
 
 class QNetworkReply;
 
-// A small HTTPS GET engine: one stored request, sent again at once after a failed attempt until
-// five retries are used up, each attempt limited in time. The outcome is read after finished(int):
-// success(), then errorString() or data(). One request at a time per manager: a new request
-// replaces one still under way, whose reply is dropped unread.
+// A small HTTPS GET engine. Each request keeps its own URL and retry count: a failed attempt is
+// sent again at once until five retries are used up, each attempt limited in time. Requests run
+// side by side; each ends in finished(id) with the number get() gave it, and its outcome is read
+// in that handler: success(), then errorString() or data(). A cancelled request never finishes.
 class GetManager : public QObject
 {
     Q_OBJECT
@@ -19,18 +20,26 @@ public:
     static constexpr int kMaxRetries = 5;
 
     GetManager(int timeoutMs, QObject* parent = nullptr);
+    ~GetManager() override;
 
-    // Starts a request. kind tags the caller's request and changes nothing.
-    void get(const QUrl& url, int kind);
+    // Starts a request and returns its number (never 0). kind tags the caller's request and
+    // changes nothing.
+    int get(const QUrl& url, int kind);
+    // Drops a request under way: its reply is aborted unread and finished() is not emitted for it.
+    void cancel(int id);
+    void cancelAll();
+    bool isPending(int id) const { return pending_.contains(id); }
 
     // Blocking reachability probe: fetches the public site's root page over plain HTTP and tells
     // whether it answered with a body. Leaves the request machinery untouched.
     bool isOnline();
 
+    // The outcome of the request that finished last.
     bool success() const { return success_; }
     QString errorString() const { return errorString_; }
     QByteArray data() const { return data_; }
     int retries() const { return retries_; }
+    // The request started last.
     QNetworkRequest request() const { return request_; }
 
     int timeout() const { return timeout_; }
@@ -38,14 +47,22 @@ public:
 
 signals:
     void progress(int percent);
-    void finished(int);
+    void finished(int id);
 
 protected slots:
     void slotDownloadProgress(qlonglong c, qlonglong t);
     void slotFinished(QNetworkReply* reply);
-    void getReply();
 
 private:
+    struct Pending
+    {
+        QNetworkRequest request;
+        int retries = 0;
+        QNetworkReply* reply = nullptr;
+    };
+
+    void getReply(int id);
+    static void dropReply(QNetworkReply* reply, QObject* receiver);
     static QString withoutQuery(QString text, const QUrl& url);
 
     QNetworkAccessManager nam_;
@@ -55,5 +72,6 @@ private:
     int timeout_;
     int retries_ = 0;
     QNetworkRequest request_;
-    QNetworkReply* current_ = nullptr;
+    QHash<int, Pending> pending_;
+    int lastId_ = 0;
 };

@@ -112,6 +112,13 @@ NetworkManager::NetworkManager()
     timezoneGet_.reset(new GetManager(kRequestTimeoutMs, this));
     doubleGet_.reset(new GetManager(kRequestTimeoutMs, this));
     buyLinkGet_ = new GetManager(kRequestTimeoutMs, this);
+    // The sign-in and the server list share one manager; each answer goes to its own handler.
+    routeAnswers(authGet_.data(), signInId_, &NetworkManager::slotAuthFinished);
+    routeAnswers(authGet_.data(), listId_, &NetworkManager::slotServerListFinished);
+    routeAnswers(updateGet_.data(), updateId_, &NetworkManager::slotProgramUpdateFinished);
+    routeAnswers(timezoneGet_.data(), timezoneId_, &NetworkManager::slotIpTimezoneFinished);
+    routeAnswers(doubleGet_.data(), doubleId_, &NetworkManager::onRequestPingDoubleServerFinished);
+    routeAnswers(buyLinkGet_, buyLinkId_, &NetworkManager::onRequestGetBuyLinkFinished);
 }
 
 NetworkManager::~NetworkManager()
@@ -134,6 +141,38 @@ void NetworkManager::setRequestTimeout(int timeoutMs)
 }
 
 // ---- requests
+
+// One request of a kind at a time: a newer one replaces one still under way, whose answer would
+// be older news.
+void NetworkManager::startRequest(GetManager* manager, int& id, const QUrl& url, int kind)
+{
+    if (id != 0)
+        manager->cancel(id);
+    id = manager->get(url, kind);
+}
+
+void NetworkManager::routeAnswers(GetManager* manager, int& id, void (NetworkManager::*handler)())
+{
+    connect(manager, &GetManager::finished, this, [this, &id, handler](int finished) {
+        if (finished != id)
+            return;
+        id = 0;
+        (this->*handler)();
+    });
+}
+
+void NetworkManager::cancelRequests()
+{
+    const QList<QPair<GetManager*, int*>> requests
+        = { { authGet_.data(), &signInId_ },   { authGet_.data(), &listId_ },
+            { updateGet_.data(), &updateId_ }, { timezoneGet_.data(), &timezoneId_ },
+            { doubleGet_.data(), &doubleId_ }, { buyLinkGet_, &buyLinkId_ } };
+    for (const auto& request : requests) {
+        if (*request.second != 0)
+            request.first->cancel(*request.second);
+        *request.second = 0;
+    }
+}
 
 NetworkManager::QueryItems NetworkManager::accountItems() const
 {
@@ -171,16 +210,15 @@ QString NetworkManager::queryForLog(const QueryItems& items)
 void NetworkManager::authRequest(QString user, QString password)
 {
     qDebug() << "NetworkManager::authRequest";
+    // What is under way for another account answers for that account, not this one.
+    if (user != login_ || password != password_)
+        cancelRequests();
     login_ = user;
     password_ = password;
     const QUrl url
         = connectUrl(accountItems() << qMakePair(QStringLiteral("act"), QStringLiteral("wizardsetup"))
                                     << qMakePair(QStringLiteral("os"), QStringLiteral("win")));
-    // A server-list request still under way is replaced: its handler, connected first, would
-    // otherwise take the sign-in's answer, and the sign-in would never end.
-    disconnect(authGet_.data(), &GetManager::finished, this, &NetworkManager::slotServerListFinished);
-    connect(authGet_.data(), &GetManager::finished, this, &NetworkManager::slotAuthFinished);
-    authGet_->get(url, SignIn);
+    startRequest(authGet_.data(), signInId_, url, SignIn);
 }
 
 void NetworkManager::serverListRequest()
@@ -189,8 +227,7 @@ void NetworkManager::serverListRequest()
     const QUrl url
         = connectUrl(accountItems() << qMakePair(QStringLiteral("act"), QStringLiteral("wizardsetup"))
                                     << qMakePair(QStringLiteral("os"), QStringLiteral("win")));
-    connect(authGet_.data(), &GetManager::finished, this, &NetworkManager::slotServerListFinished);
-    authGet_->get(url, ServerList);
+    startRequest(authGet_.data(), listId_, url, ServerList);
 }
 
 void NetworkManager::programUpdateRequest()
@@ -199,25 +236,21 @@ void NetworkManager::programUpdateRequest()
     const QueryItems items = accountItems() << qMakePair(QStringLiteral("act"), QStringLiteral("wizardsetup"))
                                             << qMakePair(QStringLiteral("os"), QStringLiteral("win"));
     qDebug() << queryForLog(items);
-    connect(updateGet_.data(), &GetManager::finished, this, &NetworkManager::slotProgramUpdateFinished);
-    updateGet_->get(connectUrl(items), Update);
+    startRequest(updateGet_.data(), updateId_, connectUrl(items), Update);
 }
 
 void NetworkManager::ipTimezoneRequest()
 {
     qDebug() << "NetworkManager::ipTimezoneRequest";
     const QUrl url = connectUrl(accountItems() << qMakePair(QStringLiteral("act"), QStringLiteral("time")));
-    connect(timezoneGet_.data(), &GetManager::finished, this, &NetworkManager::slotIpTimezoneFinished);
-    timezoneGet_->get(url, TimeZone);
+    startRequest(timezoneGet_.data(), timezoneId_, url, TimeZone);
 }
 
 void NetworkManager::pingDoubleServerRequest()
 {
     qDebug() << "NetworkManager::pingDoubleServerRequest";
     const QUrl url(apiUrl() + QStringLiteral("/upd/double.xml"));
-    connect(doubleGet_.data(), &GetManager::finished, this,
-            &NetworkManager::onRequestPingDoubleServerFinished);
-    doubleGet_->get(url, DoublePings);
+    startRequest(doubleGet_.data(), doubleId_, url, DoublePings);
 }
 
 void NetworkManager::getBuyLinkRequest(QString login)
@@ -226,8 +259,7 @@ void NetworkManager::getBuyLinkRequest(QString login)
     const QUrl url = connectUrl(accountItems() << qMakePair(QStringLiteral("loginvpn"), login)
                                                << qMakePair(QStringLiteral("act"), QStringLiteral("buy"))
                                                << qMakePair(QStringLiteral("os"), QStringLiteral("win")));
-    connect(buyLinkGet_, &GetManager::finished, this, &NetworkManager::onRequestGetBuyLinkFinished);
-    buyLinkGet_->get(url, BuyLink);
+    startRequest(buyLinkGet_, buyLinkId_, url, BuyLink);
 }
 
 // ---- replies
@@ -294,7 +326,6 @@ void NetworkManager::startPings()
 void NetworkManager::slotAuthFinished()
 {
     qDebug() << "NetworkManager::slotAuthFinished";
-    disconnect(authGet_.data(), nullptr, this, nullptr);
     if (!authGet_->success()) {
         emit auth(ApiError::RequestFailed, authGet_->errorString());
         return;
@@ -342,7 +373,6 @@ void NetworkManager::slotAuthFinished()
 void NetworkManager::slotServerListFinished()
 {
     qDebug() << "NetworkManager::slotServerListFinished";
-    disconnect(authGet_.data(), nullptr, this, nullptr);
     QDomElement root;
     QString error;
     if (!authGet_->success())
@@ -382,7 +412,6 @@ QPair<QString, QString> NetworkManager::parseUpgrade(const QDomElement& first)
 void NetworkManager::slotProgramUpdateFinished()
 {
     qDebug() << "NetworkManager::slotProgramUpdateFinished";
-    disconnect(updateGet_.data(), nullptr, this, nullptr);
     if (!updateGet_->success()) {
         qDebug() << "Check programm update. Finished with Error:" << updateGet_->errorString();
         emit programUpdate(QString(), QString(), false);
@@ -410,7 +439,6 @@ void NetworkManager::slotProgramUpdateFinished()
 void NetworkManager::slotIpTimezoneFinished()
 {
     qDebug() << "NetworkManager::slotIpTimezoneFinished";
-    disconnect(timezoneGet_.data(), nullptr, this, nullptr);
     if (!timezoneGet_->success()) {
         qDebug() << "Get IP timezone. Finished with Error:" << timezoneGet_->errorString();
         emit gotIpTimezone(QString(), false);
@@ -427,9 +455,8 @@ void NetworkManager::slotIpTimezoneFinished()
         emit gotIpTimezone(zone, true);
 }
 
-void NetworkManager::onRequestPingDoubleServerFinished(int)
+void NetworkManager::onRequestPingDoubleServerFinished()
 {
-    disconnect(doubleGet_.data(), nullptr, this, nullptr);
     if (!doubleGet_->success()) {
         qDebug() << "Get ping double servers. Finished with Error:" << doubleGet_->errorString();
         return;
@@ -446,7 +473,6 @@ void NetworkManager::onRequestPingDoubleServerFinished(int)
 
 void NetworkManager::onRequestGetBuyLinkFinished()
 {
-    disconnect(buyLinkGet_, nullptr, this, nullptr);
     if (!buyLinkGet_->success()) {
         qDebug() << "Get buy link. Finished with Error:" << buyLinkGet_->errorString();
         return;
@@ -617,6 +643,7 @@ void NetworkManager::loadCache()
 
 void NetworkManager::clearData()
 {
+    cancelRequests();
     QMutexLocker locker(&mutex_);
     config_.clear();
     certs_.clear();

@@ -61,7 +61,11 @@ public:
 
     void saveCache();
     void loadCache();
+    // Empties the account data here and in the store, and drops every request under way, so that
+    // no answer can bring the data back.
     void clearData();
+    // Drops every request under way: their answers are never read and no signal tells of them.
+    void cancelRequests();
     static QByteArray serializeMap(const QMap<QString, QByteArray>& map);
     static QMap<QString, QByteArray> deserializeMap(const QByteArray& data);
 
@@ -93,7 +97,7 @@ private slots:
     void slotProgramUpdateFinished();
     void slotIpTimezoneFinished();
     void onPingServersFinished();
-    void onRequestPingDoubleServerFinished(int);
+    void onRequestPingDoubleServerFinished();
     void onRequestGetBuyLinkFinished();
 
 private:
@@ -106,6 +110,8 @@ private:
     ServerInfo parseServer(const QDomElement& element);
     static QPair<QString, QString> parseUpgrade(const QDomElement& first);
     void startPings();
+    void startRequest(GetManager* manager, int& id, const QUrl& url, int kind);
+    void routeAnswers(GetManager* manager, int& id, void (NetworkManager::*handler)());
 
     QVector<ServerInfo> servers_;
     QMap<QString, VpnUser> vpnUsers_;
@@ -124,4 +130,12 @@ private:
     GetManager* buyLinkGet_ = nullptr;
     PingManager* pingManager_ = nullptr;
     QMap<QString, int> doublePing_;
+    // The request of each kind under way (0: none). An answer is read only by the handler of its
+    // own request, and only while that request is still the one under way.
+    int signInId_ = 0;
+    int listId_ = 0;
+    int updateId_ = 0;
+    int timezoneId_ = 0;
+    int doubleId_ = 0;
+    int buyLinkId_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "chooser/TreePingSortFilterProxyModel.h"
 #include "core/LocalSettings.h"
 #include "core/SettingsKeys.h"
+#include "core/UnsavedChangeWarning.h"
 
 #include "ui_ServerListWindow.h"
 
@@ -315,6 +316,7 @@ void ServerListWindow::onFavoriteChanged()
     LocalSettings::instance()->setValue(favoritesKey(protocolId_), favorites);
     if (ui->pbFavorites->isChecked())
         reloadModel();
+    warnIfChangeNotSaved(this);
 }
 
 void ServerListWindow::onBack()

@@ -1,11 +1,14 @@
 #include "core/LocalSettings.h"
 
+#include "core/SettingsFileCheck.h"
 #include "core/SettingsKeys.h"
 #include "platform/DataProtection.h"
 #include "platform/PrivateFile.h"
+#include "platform/SettingsFile.h"
 
 #include <QDebug>
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -18,19 +21,66 @@ std::optional<QByteArray> decodeBase64(const QByteArray& text)
     return result.decoded;
 }
 
+// A store that keeps its values in memory only: it reads nothing and cannot write.
+bool readNothing(QIODevice&, QSettings::SettingsMap&)
+{
+    return true;
+}
+
+bool writeNothing(QIODevice&, const QSettings::SettingsMap&)
+{
+    return false;
+}
+
 } // namespace
 
 LocalSettings::LocalSettings()
     : QObject(nullptr)
+    , path_(SettingsFile::path(QStringLiteral("Drovik"), QStringLiteral("Vantrel")))
 {
-    settings_ = new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Drovik"),
-                              QStringLiteral("Vantrel"));
+    settings_ = openChecked();
     // The file holds secrets: it exists with owner-only access before the first value is written,
     // and the atomic rewrites of QSettings keep the mode of the file they replace.
     if (!PrivateFile::ensure(settings_->fileName()))
         qWarning() << "Cannot restrict access to the settings file" << settings_->fileName();
     if (!settings_->value(settingsKeys::rememberUser, false).toBool())
         setDefaults();
+}
+
+// A damaged file must never stop the program: it is checked before Qt reads it, and one that
+// fails the check, or that Qt's reader then finds malformed, is set aside.
+QSettings* LocalSettings::openChecked()
+{
+    QString problem = SettingsFileCheck::problem(path_);
+    if (problem.isEmpty()) {
+        // The file itself, not Qt's look-up by name, which would also read the organisation's and
+        // the system's files.
+        auto* store = new QSettings(path_, QSettings::IniFormat);
+        store->allKeys(); // reads every section, so that the status covers the whole file
+        if (store->status() != QSettings::FormatError)
+            return store;
+        delete store;
+        problem = QStringLiteral("is not in the settings format");
+    }
+    return setAside(problem);
+}
+
+QSettings* LocalSettings::setAside(const QString& problem)
+{
+    const QString kept = SettingsFileCheck::keepAside(path_);
+    if (!kept.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Settings file %1 %2: kept as %3, starting from defaults")
+                                    .arg(path_, problem, kept);
+        return new QSettings(path_, QSettings::IniFormat);
+    }
+    qWarning().noquote() << QStringLiteral(
+                                "Settings file %1 %2 and cannot be set aside: starting from defaults, "
+                                "and nothing set in this run can be kept")
+                                .arg(path_, problem);
+    static const QSettings::Format memoryOnly
+        = QSettings::registerFormat(QStringLiteral("unsaved"), readNothing, writeNothing);
+    scratch_ = std::make_unique<QTemporaryDir>();
+    return new QSettings(scratch_->filePath(QStringLiteral("Vantrel.unsaved")), memoryOnly);
 }
 
 LocalSettings::~LocalSettings()
@@ -67,7 +117,7 @@ QVariant LocalSettings::value(const QString& key) const
 void LocalSettings::setValue(const QString& key, const QVariant& value)
 {
     write(key, value);
-    sync();
+    sync(key);
 }
 
 void LocalSettings::write(const QString& key, const QVariant& value)
@@ -89,10 +139,45 @@ void LocalSettings::write(const QString& key, const QVariant& value)
     }
 }
 
-void LocalSettings::sync()
+// QSettings writes through a temporary file, so a failed write leaves the last good file as it
+// was.
+void LocalSettings::sync(const QString& what)
 {
+    if (writeFailing_)
+        reopen();
     settings_->sync();
     PrivateFile::restrict(settings_->fileName());
+    const bool written = settings_->status() == QSettings::NoError;
+    if (written != writeFailing_)
+        return;
+    writeFailing_ = !written;
+    if (writeFailing_) {
+        failureTold_ = false;
+        qWarning().noquote()
+            << QStringLiteral("Settings cannot be written to %1 (storing %2): values set from now on are "
+                              "kept in memory until a write goes through")
+                   .arg(path_, what);
+    } else {
+        qDebug().noquote() << QStringLiteral("Settings are written to %1 again").arg(path_);
+    }
+}
+
+// A store object keeps the first error it met for good. A fresh one on the same file shares the
+// values not written yet (and writes them as it opens), so its status tells whether this write
+// went through.
+void LocalSettings::reopen()
+{
+    auto* fresh = new QSettings(settings_->fileName(), settings_->format());
+    delete settings_;
+    settings_ = fresh;
+}
+
+bool LocalSettings::takeUntoldWriteFailure()
+{
+    if (!writeFailing_ || failureTold_)
+        return false;
+    failureTold_ = true;
+    return true;
 }
 
 void LocalSettings::setDefaults()
@@ -118,7 +203,7 @@ void LocalSettings::setDefaults()
     write(allowLocalDevices, false);
     write(changeTimezone, false);
     write(vpnLogin, empty);
-    sync();
+    sync(QStringLiteral("the defaults"));
 }
 
 bool LocalSettings::flagBit0() const

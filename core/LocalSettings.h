@@ -5,6 +5,7 @@
 #include <memory>
 
 class QSettings;
+class QTemporaryDir;
 
 // The per-user settings store. One instance per process, reached through instance(). The account
 // password and the cached private keys are kept in a protected form readable only by this user.
@@ -33,11 +34,25 @@ public:
     // Path of the file behind the store.
     QString fileName() const;
 
+    // True while the store cannot write its file (a full disk, a folder that cannot be written):
+    // values set meanwhile are kept in memory and written by the next write that goes through.
+    bool writeFailing() const { return writeFailing_; }
+    // For a change the user has just made: true when it could not be written, once in each spell
+    // of failed writes, so that the user is told once and not at every write.
+    bool takeUntoldWriteFailure();
+
 private:
     friend class TestLocalSettings; // constructs fresh stores to check the start-up reset
     LocalSettings();
+    QSettings* openChecked();
+    QSettings* setAside(const QString& problem);
     void write(const QString& key, const QVariant& value);
-    void sync();
+    void sync(const QString& what);
+    void reopen();
 
+    QString path_;
     QSettings* settings_ = nullptr;
+    bool writeFailing_ = false;
+    bool failureTold_ = false;
+    std::unique_ptr<QTemporaryDir> scratch_; // behind a store that cannot use its file
 };

@@ -1,5 +1,7 @@
 #include "core/Log.h"
 
+#include "platform/PrivateFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -30,11 +32,12 @@ QString levelText(QtMsgType type)
 }
 
 // Opens, writes and closes on every line so each line is on disk when the call returns, and a
-// second process may append to the same file in between.
+// second process may append to the same file in between. Both logs name VPN logins and server
+// addresses: they are the user's alone.
 void appendLine(const QString& path, const QString& line)
 {
     QFile file(path);
-    if (!file.open(QIODevice::Append | QIODevice::Text))
+    if (!PrivateFile::openForAppend(file))
         return;
     QTextStream stream(&file);
     stream << line;

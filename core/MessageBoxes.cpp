@@ -1,5 +1,7 @@
 #include "core/MessageBoxes.h"
 
+#include "core/FittingMessageBox.h"
+
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QObject>
@@ -36,7 +38,7 @@ QMessageBox::StandardButton run(QWidget* parent, const QString& title, const QSt
                                 QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton defaultButton, const QString& iconPath)
 {
-    QMessageBox box(parent);
+    FittingMessageBox box(parent);
     box.setWindowTitle(title);
     box.setStandardButtons(buttons);
     box.setDefaultButton(defaultButton);

@@ -2,6 +2,7 @@
 
 #include "core/LocalSettings.h"
 #include "core/SettingsKeys.h"
+#include "core/UnsavedChangeWarning.h"
 #include "core/VpnProtocol.h"
 #include "pages/RowHeightDelegate.h"
 #include "platform/Autostart.h"
@@ -193,6 +194,7 @@ void SettingsWindow::saveSettings()
     settings->setValue(settingsKeys::changeTimezone, ui.cbChangeTimezone->isChecked());
     settings->setValue(settingsKeys::language, ui.cbLanguage->currentData().toString());
     qDebug() << "Protocol:" << protocol;
+    warnIfChangeNotSaved(this);
 
     if (ui.cbLaunchOnStart->isChecked())
         Autostart::enable(QCoreApplication::applicationFilePath());

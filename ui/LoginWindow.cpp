@@ -19,6 +19,9 @@ LoginWindow::LoginWindow(QWidget* parent)
 
 void LoginWindow::restoreCursor()
 {
+    if (!waiting_)
+        return;
+    waiting_ = false;
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -30,11 +33,16 @@ void LoginWindow::clear()
 
 void LoginWindow::onSignIn()
 {
+    // One request at a time: a second click or Return before the answer would push a cursor that
+    // no answer pops.
+    if (waiting_)
+        return;
     if (ui.edLogin->text().isEmpty() || ui.edPassword->text().isEmpty()) {
         showInformationMessage(this, QStringLiteral("Vantrel"),
                                tr("You must enter username and password to sign in."));
         return;
     }
+    waiting_ = true;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     emit signedIn(ui.edLogin->text(), ui.edPassword->text());
 }

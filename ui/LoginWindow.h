@@ -11,6 +11,8 @@ class LoginWindow : public QWidget
 public:
     explicit LoginWindow(QWidget* parent = nullptr);
 
+    // Ends the sign-in under way: its wait cursor goes, and the page takes a new request again.
+    // Does nothing when no sign-in of this page is under way.
     void restoreCursor();
     void clear();
 
@@ -29,4 +31,5 @@ protected:
 
 private:
     Ui::LoginWindow ui;
+    bool waiting_ = false; // a sign-in sent from this page has not been answered yet
 };

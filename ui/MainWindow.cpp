@@ -12,6 +12,7 @@
 #include "pages/SettingsWindow.h"
 #include "pages/SubscriptionPurchaseWindow.h"
 #include "ui/ConnectWindow.h"
+#include "ui/DoubleClickGuard.h"
 #include "ui/LoginWindow.h"
 #include "ui/SystemTray.h"
 
@@ -48,6 +49,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
     initTray();
     initWindows();
+    QCoreApplication::instance()->installEventFilter(new DoubleClickGuard(this));
 
     NetworkManager* api = NetworkManager::instance();
     connect(api, &NetworkManager::serverUpdated, this, &MainWindow::onServerUpdateFinished);
@@ -192,6 +194,7 @@ void MainWindow::signIn(const QString& login, const QString& password)
     settings()->setValue(settingsKeys::login, login);
     settings()->setValue(settingsKeys::password, password);
     lite_ = settings()->flagBit0();
+    signedIn_ = false;
     tray_->setActionsEnabled(false);
     connectWindow_->setCredentials(login, password);
     connectWindow_->reloadSettings();
@@ -202,7 +205,6 @@ void MainWindow::signIn(const QString& login, const QString& password)
 void MainWindow::onAuthRequest(NetworkManager::ApiError errorCode, const QString& errorString)
 {
     qDebug() << "Auth Request finished [code:" << int(errorCode) << "error: " << errorString << "]";
-    tray_->setDisconnected(false);
     loginWindow_->setEnabled(true);
     loginWindow_->restoreCursor();
     // A box raised here hands the activation back to the window when it closes; that activation
@@ -221,6 +223,10 @@ void MainWindow::onAuthRequest(NetworkManager::ApiError errorCode, const QString
         showVersionOutdated();
         break;
     case NetworkManager::ApiError::NoSubscription:
+        // The automatic sign-in has its answer: a later failure on the purchase page is no
+        // offline start from the cache.
+        autoLoginPending_ = false;
+        signedIn_ = false;
         showPage(purchaseWindow_.get());
         fixSize();
         break;
@@ -228,6 +234,18 @@ void MainWindow::onAuthRequest(NetworkManager::ApiError errorCode, const QString
         onSignInFailed(errorCode);
         break;
     }
+    updateTray();
+}
+
+// Connect in the tray is offered only to a signed-in user; while a tunnel is up or being made,
+// the entries follow the connect screen.
+void MainWindow::updateTray()
+{
+    if (connectWindow_->isConnected() || connectWindow_->isBusy())
+        return;
+    tray_->setDisconnected(false);
+    if (!signedIn_)
+        tray_->setActionsEnabled(false);
 }
 
 void MainWindow::onSignInSucceeded(NetworkManager::ApiError errorCode)
@@ -261,6 +279,8 @@ void MainWindow::onSignInFailed(NetworkManager::ApiError errorCode)
     if (autoLoginPending_) {
         // Offline start: the cached servers serve until the service answers again.
         autoLoginPending_ = false;
+        signedIn_ = true;
+        updateTray();
         connectWindow_->setServers(NetworkManager::instance()->getServers());
         connectWindow_->autoConnect();
         return;
@@ -289,6 +309,8 @@ void MainWindow::onSubscriptionSelected(const QString& login)
 void MainWindow::showConnectPage()
 {
     settings()->setValue(settingsKeys::rememberUser, true);
+    signedIn_ = true;
+    updateTray();
     if (loginWindow_->isVisible() || selectionWindow_->isVisible() || purchaseWindow_->isVisible())
         showPage(connectWindow_.get());
     if (serverListWindow_->isVisible())
@@ -432,6 +454,11 @@ void MainWindow::onReturnToSignUp()
                != QMessageBox::Yes) {
         return;
     }
+    // Nothing asked for the old session may answer into the new one, not even while the steps
+    // below run.
+    NetworkManager::instance()->cancelRequests();
+    signedIn_ = false;
+    loginWindow_->restoreCursor();
     SettingsWindow::resetSettings();
     listRetryTimer_.reset();
     autoLoginPending_ = false;
@@ -480,7 +507,7 @@ void MainWindow::setTrayDisconnected(bool)
 {
     tray_->setDisconnected(false);
     // A tunnel taken down by logout ends after the sign-in page is up: its menu stays shut.
-    if (loginWindow_->isVisible())
+    if (!signedIn_)
         tray_->setActionsEnabled(false);
 }
 

@@ -48,6 +48,7 @@ public:
     AccountWindow* accountWindow() const { return accountWindow_.get(); }
     SelectionAccountWindow* selectionWindow() const { return selectionWindow_.get(); }
     bool isLite() const { return lite_; }
+    bool isSignedIn() const { return signedIn_; }
 
 public slots:
     void onSettings();
@@ -95,6 +96,7 @@ private:
     void showConnectPage();
     void showVersionOutdated();
     void showPage(QWidget* page);
+    void updateTray();
     bool stopConnectionForLogout();
     void finishExit();
 
@@ -110,6 +112,8 @@ private:
     ReachabilityQt* reachability_ = nullptr;
     bool autoLoginPending_ = false;
     bool lite_ = true;
+    // The connect page has been reached with this account's data (or its cached data, offline).
+    bool signedIn_ = false;
     std::shared_ptr<QTimer> listRetryTimer_;
     bool skipReauthOnActivate_ = false;
     bool inCloseEvent_ = false;

@@ -13,7 +13,9 @@ private slots:
     void initTestCase();
     void init();
     void success();
-    void newRequestReplacesOneUnderWay();
+    void requestsRunSideBySide();
+    void cancelledRequestNeverFinishes_data();
+    void cancelledRequestNeverFinishes();
     void failureAfterSixAttempts_data();
     void failureAfterSixAttempts();
     void recoversAfterTwoFailures_data();
@@ -26,8 +28,8 @@ private slots:
 
 private:
     QUrl url(const QString& query = QString()) const;
-    // Waits for one finished(0), then a little longer to be sure no second one follows.
-    static bool finishedOnce(QSignalSpy& spy, int timeoutMs = 20000);
+    // Waits for one finished(id), then a little longer to be sure no second one follows.
+    static bool finishedOnce(QSignalSpy& spy, int id, int timeoutMs = 20000);
 
     TestHttpsServer server_;
 };
@@ -53,20 +55,20 @@ QUrl tst_GetManager::url(const QString& query) const
     return result;
 }
 
-bool tst_GetManager::finishedOnce(QSignalSpy& spy, int timeoutMs)
+bool tst_GetManager::finishedOnce(QSignalSpy& spy, int id, int timeoutMs)
 {
     if (spy.isEmpty() && !spy.wait(timeoutMs))
         return false;
     QTest::qWait(300);
-    return spy.count() == 1 && spy.first().value(0).toInt() == 0;
+    return spy.count() == 1 && spy.first().value(0).toInt() == id;
 }
 
 void tst_GetManager::success()
 {
     GetManager manager(10000);
     QSignalSpy spy(&manager, &GetManager::finished);
-    manager.get(url(QStringLiteral("act=x")), 0);
-    QVERIFY(finishedOnce(spy));
+    const int id = manager.get(url(QStringLiteral("act=x")), 0);
+    QVERIFY(finishedOnce(spy, id));
     QVERIFY(manager.success());
     QVERIFY(manager.errorString().isEmpty());
     QCOMPARE(manager.data(), QByteArray("<root>body</root>"));
@@ -75,17 +77,70 @@ void tst_GetManager::success()
     QCOMPARE(manager.request().sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
 }
 
-void tst_GetManager::newRequestReplacesOneUnderWay()
+void tst_GetManager::requestsRunSideBySide()
 {
     server_.setReply(QStringLiteral("/connect"), QStringLiteral("first"), "<root>first</root>");
     server_.setReply(QStringLiteral("/connect"), QStringLiteral("second"), "<root>second</root>");
+    server_.holdAnswers(QStringLiteral("/connect"), 1);
+    GetManager manager(10000);
+    // Each outcome is read in the handler of its finished(), as the callers do.
+    QList<QPair<int, QByteArray>> ended;
+    connect(&manager, &GetManager::finished, this, [&](int id) {
+        ended << qMakePair(id, manager.success() ? manager.data() : QByteArray("failed"));
+    });
+    const int first = manager.get(url(QStringLiteral("act=first")), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(server_.heldCount(), 1, 20000);
+    const int second = manager.get(url(QStringLiteral("act=second")), 1);
+    QVERIFY(first != second && first != 0 && second != 0);
+    // The later request ends first, with its own answer; the earlier one still waits for its own.
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+    QCOMPARE(ended.first(), qMakePair(second, QByteArray("<root>second</root>")));
+    QVERIFY(manager.isPending(first));
+    QVERIFY(!manager.isPending(second));
+    QVERIFY(server_.releaseHeld());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 20000);
+    QCOMPARE(ended.last(), qMakePair(first, QByteArray("<root>first</root>")));
+    QVERIFY(!manager.isPending(first));
+    QCOMPARE(server_.requests().size(), 2);
+}
+
+void tst_GetManager::cancelledRequestNeverFinishes_data()
+{
+    QTest::addColumn<bool>("afterFailedAttempt");
+    QTest::newRow("first attempt") << false;
+    QTest::newRow("retry after a failed attempt") << true;
+}
+
+void tst_GetManager::cancelledRequestNeverFinishes()
+{
+    QFETCH(bool, afterFailedAttempt);
+    if (afterFailedAttempt)
+        server_.setFault(TestHttpsServer::Fault::ServerError, 1);
+    server_.setReply(QStringLiteral("/connect"), QStringLiteral("late"), "<root>late</root>");
+    server_.setReply(QStringLiteral("/connect"), QStringLiteral("next"), "<root>next</root>");
     GetManager manager(10000);
     QSignalSpy spy(&manager, &GetManager::finished);
-    manager.get(url(QStringLiteral("act=first")), 0);
-    manager.get(url(QStringLiteral("act=second")), 0);
-    QVERIFY(finishedOnce(spy));
-    QVERIFY(manager.success());
-    QCOMPARE(manager.data(), QByteArray("<root>second</root>"));
+    // Only the attempt to be dropped is held; a failed first attempt is answered at once.
+    QMetaObject::Connection holdNext;
+    if (afterFailedAttempt) {
+        holdNext = connect(&server_, &TestHttpsServer::requestReceived, &manager, [&] {
+            server_.holdAnswers(QStringLiteral("/connect"), 1);
+            disconnect(holdNext);
+        });
+    } else {
+        server_.holdAnswers(QStringLiteral("/connect"), 1);
+    }
+    const int late = manager.get(url(QStringLiteral("act=late")), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(server_.heldCount(), 1, 20000);
+    QCOMPARE(server_.requests().size(), afterFailedAttempt ? 2 : 1);
+    manager.cancel(late);
+    QVERIFY(!manager.isPending(late));
+    // The client gives the connection up, so the answer has nowhere to go.
+    QTRY_COMPARE_WITH_TIMEOUT(server_.droppedCount(), 1, 20000);
+    QVERIFY(!server_.releaseHeld());
+    const int next = manager.get(url(QStringLiteral("act=next")), 0);
+    QVERIFY(finishedOnce(spy, next));
+    QCOMPARE(manager.data(), QByteArray("<root>next</root>"));
 }
 
 void tst_GetManager::failureAfterSixAttempts_data()
@@ -106,8 +161,8 @@ void tst_GetManager::failureAfterSixAttempts()
     server_.setFault(fault);
     GetManager manager(300);
     QSignalSpy spy(&manager, &GetManager::finished);
-    manager.get(url(QStringLiteral("act=x")), 1);
-    QVERIFY(finishedOnce(spy));
+    const int id = manager.get(url(QStringLiteral("act=x")), 1);
+    QVERIFY(finishedOnce(spy, id));
     QVERIFY(!manager.success());
     QVERIFY(!manager.errorString().isEmpty());
     QCOMPARE(manager.retries(), GetManager::kMaxRetries);
@@ -136,8 +191,8 @@ void tst_GetManager::recoversAfterTwoFailures()
     server_.setFault(fault, 2);
     GetManager manager(300);
     QSignalSpy spy(&manager, &GetManager::finished);
-    manager.get(url(QStringLiteral("act=x")), 0);
-    QVERIFY(finishedOnce(spy));
+    const int id = manager.get(url(QStringLiteral("act=x")), 0);
+    QVERIFY(finishedOnce(spy, id));
     QVERIFY(manager.success());
     QCOMPARE(manager.data(), QByteArray("<root>body</root>"));
     QCOMPARE(manager.retries(), 2);
@@ -147,12 +202,12 @@ void tst_GetManager::failedRequestKeepsEarlierBody()
 {
     GetManager manager(300);
     QSignalSpy spy(&manager, &GetManager::finished);
-    manager.get(url(QStringLiteral("act=x")), 0);
-    QVERIFY(finishedOnce(spy));
+    const int id = manager.get(url(QStringLiteral("act=x")), 0);
+    QVERIFY(finishedOnce(spy, id));
     spy.clear();
     server_.setFault(TestHttpsServer::Fault::ServerError);
-    manager.get(url(QStringLiteral("act=y")), 0);
-    QVERIFY(finishedOnce(spy));
+    const int second = manager.get(url(QStringLiteral("act=y")), 0);
+    QVERIFY(finishedOnce(spy, second));
     QVERIFY(!manager.success());
     QCOMPARE(manager.data(), QByteArray("<root>body</root>"));
 }
@@ -162,8 +217,8 @@ void tst_GetManager::errorTextHoldsNoQuery()
     server_.setFault(TestHttpsServer::Fault::NotFound);
     GetManager manager(300);
     QSignalSpy spy(&manager, &GetManager::finished);
-    manager.get(url(QStringLiteral("login=me&pass=S3cr%2Bt-value&act=x")), 0);
-    QVERIFY(finishedOnce(spy));
+    const int id = manager.get(url(QStringLiteral("login=me&pass=S3cr%2Bt-value&act=x")), 0);
+    QVERIFY(finishedOnce(spy, id));
     QVERIFY(!manager.success());
     const QString text = manager.errorString();
     QVERIFY2(text.contains(QLatin1String("404")) || text.contains(QLatin1String("Not Found")),
@@ -195,8 +250,8 @@ void tst_GetManager::probeOnline()
 
     GetManager manager(3000);
     QSignalSpy spy(&manager, &GetManager::finished);
-    manager.get(url(QStringLiteral("act=x")), 0);
-    QVERIFY(finishedOnce(spy));
+    const int id = manager.get(url(QStringLiteral("act=x")), 0);
+    QVERIFY(finishedOnce(spy, id));
     const QNetworkRequest stored = manager.request();
 
     QVERIFY(manager.isOnline());

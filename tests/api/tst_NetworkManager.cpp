@@ -1,3 +1,4 @@
+#include "api/GetManager.h"
 #include "api/NetworkManager.h"
 #include "core/LocalSettings.h"
 #include "core/Log.h"
@@ -94,7 +95,10 @@ private slots:
 
     void serverList();
     void serverListWithoutServers();
-    void signInWhileServerListIsUnderWay();
+    void signInAndServerListSideBySide_data();
+    void signInAndServerListSideBySide();
+    void signInForAnotherAccountDropsTheList();
+    void clearDataDropsRequestsUnderWay();
     void serverListFailures_data();
     void serverListFailures();
 
@@ -473,20 +477,110 @@ void tst_NetworkManager::serverList()
     QCOMPARE(reloaded->getVpnLogins(), (L({ "vpn1", "vpn9" })));
 }
 
-void tst_NetworkManager::signInWhileServerListIsUnderWay()
+void tst_NetworkManager::signInAndServerListSideBySide_data()
+{
+    QTest::addColumn<bool>("listFirst");
+    QTest::newRow("list asked during a sign-in") << false;
+    QTest::newRow("sign-in asked during a list request") << true;
+}
+
+// Both requests share one manager; each answer reaches its own handler. The list fails (its
+// failure is told only by the list handler), the sign-in succeeds.
+void tst_NetworkManager::signInAndServerListSideBySide()
+{
+    QFETCH(bool, listFirst);
+    auto manager = makeManager();
+    server_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
+                         fixture(QStringLiteral("signin-full.xml")));
+    if (listFirst)
+        signIn(*manager, QString()); // the list is asked for the account being signed in again
+    QSignalSpy auth(manager.get(), &NetworkManager::auth);
+    QSignalSpy listed(manager.get(), &NetworkManager::serverUpdated);
+    const auto listFailed = [&] {
+        for (const auto& signal : qAsConst(listed)) {
+            if (signal.value(0).value<ApiError>() == ApiError::RequestFailed)
+                return true;
+        }
+        return false;
+    };
+
+    server_.holdAnswers(QStringLiteral("/connect"), 1);
+    if (listFirst)
+        manager->serverListRequest();
+    else
+        manager->authRequest(kLogin, kPassword);
+    QTRY_COMPARE_WITH_TIMEOUT(server_.heldCount(), 1, 20000);
+    if (listFirst) {
+        manager->authRequest(kLogin, kPassword);
+        QVERIFY(auth.wait(20000));
+        server_.setFault(TestHttpsServer::Fault::ServerError);
+        QVERIFY(server_.releaseHeld());
+        QTRY_VERIFY_WITH_TIMEOUT(listFailed(), 30000);
+    } else {
+        server_.setFault(TestHttpsServer::Fault::ServerError);
+        manager->serverListRequest();
+        QTRY_VERIFY_WITH_TIMEOUT(listFailed(), 30000);
+        server_.setFault(TestHttpsServer::Fault::None);
+        QVERIFY(server_.releaseHeld());
+        QVERIFY(auth.wait(20000));
+    }
+    QCOMPARE(auth.size(), 1);
+    QCOMPARE(auth.first().value(0).value<ApiError>(), ApiError::NoError);
+    QCOMPARE(manager->getVpnLogins(), (L({ "vpn1", "vpn2", "vpn3" })));
+    QCOMPARE(server_.requests().size(), (listFirst ? 1 : 0) + 1 + 1 + GetManager::kMaxRetries);
+}
+
+void tst_NetworkManager::signInForAnotherAccountDropsTheList()
 {
     auto manager = makeManager();
     server_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
                          fixture(QStringLiteral("signin-full.xml")));
-    QSignalSpy auth(manager.get(), &NetworkManager::auth);
+    signIn(*manager, QString());
+    QSignalSpy listed(manager.get(), &NetworkManager::serverUpdated);
+    server_.holdAnswers(QStringLiteral("/connect"), 1);
     manager->serverListRequest();
+    QTRY_COMPARE_WITH_TIMEOUT(server_.heldCount(), 1, 20000);
+    QSignalSpy auth(manager.get(), &NetworkManager::auth);
+    manager->authRequest(QStringLiteral("other@example.com"), kPassword);
+    QTRY_COMPARE_WITH_TIMEOUT(server_.droppedCount(), 1, 20000); // the old account's list
+    QVERIFY(!server_.releaseHeld());
+    QVERIFY(auth.wait(20000));
+    QCOMPARE(server_.requests().last().value(QStringLiteral("login")), QStringLiteral("other@example.com"));
+    for (const auto& signal : qAsConst(listed))
+        QCOMPARE(signal.value(0).value<ApiError>(), ApiError::NoError); // ping merges only
+}
+
+void tst_NetworkManager::clearDataDropsRequestsUnderWay()
+{
+    auto manager = makeManager();
+    server_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
+                         fixture(QStringLiteral("signin-full.xml")));
+    server_.setReply(QStringLiteral("/connect"), QStringLiteral("time"), "<r/>");
+    server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"), "<r/>");
+    QSignalSpy auth(manager.get(), &NetworkManager::auth);
+    QSignalSpy listed(manager.get(), &NetworkManager::serverUpdated);
+    QSignalSpy updated(manager.get(), &NetworkManager::programUpdate);
+    QSignalSpy timezone(manager.get(), &NetworkManager::gotIpTimezone);
+    server_.holdAnswers(QStringLiteral("/connect"), -1);
     manager->authRequest(kLogin, kPassword);
-    // The sign-in ends, once, with its own answer; the list request it replaced ends unread.
-    QVERIFY(auth.wait(10000));
-    QTest::qWait(300);
-    QCOMPARE(auth.count(), 1);
-    QCOMPARE(auth.first().value(0).value<ApiError>(), ApiError::NoError);
-    QCOMPARE(manager->getVpnLogins(), (L({ "vpn1", "vpn2", "vpn3" })));
+    manager->serverListRequest();
+    manager->programUpdateRequest();
+    manager->ipTimezoneRequest();
+    manager->getBuyLinkRequest();
+    QTRY_COMPARE_WITH_TIMEOUT(server_.heldCount(), 5, 20000);
+    manager->clearData();
+    // Every connection is given up, so no answer can refill what was cleared.
+    QTRY_COMPARE_WITH_TIMEOUT(server_.droppedCount(), 5, 20000);
+    QVERIFY(!server_.releaseHeld());
+    QVERIFY(auth.isEmpty());
+    QVERIFY(listed.isEmpty());
+    QVERIFY(updated.isEmpty());
+    QVERIFY(timezone.isEmpty());
+    QVERIFY(LocalSettings::toStringList(store()->value(settingsKeys::cachedServers)).isEmpty());
+
+    // The manager still serves the next sign-in.
+    server_.holdAnswers(QStringLiteral("/connect"), 0);
+    QCOMPARE(signIn(*manager, QString()).value(0).value<ApiError>(), ApiError::NoError);
 }
 
 void tst_NetworkManager::serverListWithoutServers()

@@ -9,6 +9,57 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+namespace {
+
+// The warnings the store gives while a test looks.
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg)
+        warnings << message;
+    previousHandler(type, context, message);
+}
+
+QString storePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Drovik/Vantrel.conf");
+}
+
+// Files and folders set aside beside the store.
+QStringList keptAside()
+{
+    return QDir(QFileInfo(storePath()).path())
+        .entryList({ QStringLiteral("Vantrel.conf.damaged-*") },
+                   QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
+// The same bytes every run, none of them text.
+QByteArray garbage()
+{
+    QByteArray bytes(4096, '\0');
+    quint32 state = 12345;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 24);
+    }
+    return bytes;
+}
+
+QByteArray nestedLists(int depth)
+{
+    QByteArray value = "[General]\nx=@Variant(";
+    for (int i = 0; i < depth; ++i)
+        value += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    return value + ")\n";
+}
+
+} // namespace
+
 class TestLocalSettings : public QObject
 {
     Q_OBJECT
@@ -26,6 +77,9 @@ private slots:
     void storeAndKeyAreOwnerOnly();
     void listsWithOnlyAnEmptyText();
     void tamperedValueDoesNotUnprotect();
+    void damagedFileIsKeptAside_data();
+    void damagedFileIsKeptAside();
+    void valuesThatLookLikeDamageAreKept();
 
 private:
     std::unique_ptr<LocalSettings> fresh() { return std::unique_ptr<LocalSettings>(new LocalSettings); }
@@ -47,6 +101,9 @@ private:
 
 void TestLocalSettings::init()
 {
+    for (const QString& name : keptAside())
+        QVERIFY(QFile::remove(QFileInfo(storePath()).path() + QLatin1Char('/') + name)
+                || QDir(QFileInfo(storePath()).path() + QLatin1Char('/') + name).removeRecursively());
     QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Drovik"),
                   QStringLiteral("Vantrel"));
     raw.clear();
@@ -272,6 +329,130 @@ void TestLocalSettings::tamperedValueDoesNotUnprotect()
     }
     QVERIFY(!DataProtection::unprotect(sealed->left(sealed->size() - 1)));
     QVERIFY(!DataProtection::unprotect(QByteArray()));
+}
+
+void TestLocalSettings::damagedFileIsKeptAside_data()
+{
+    QTest::addColumn<QString>("kind"); // what stands where the file should be
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray good = "[General]\nrememberUser=true\nlogin=alice\nadvProtocol=udp\n"
+                            "favoriteServersTcp=vpn1::Germany, vpn1::Austria\n";
+    const QByteArray huge = "[General]\nrememberUser=true\nx=@Variant(\\0\\0\\0\\vt(1)\n";
+    QTest::newRow("serialised list of billions of items") << "file" << huge;
+    QTest::newRow("the same in quotes")
+        << "file" << QByteArray("[General]\nx=\"@Variant(\\0\\0\\0\\vt(1)\"\n");
+    QTest::newRow("the same as a list item")
+        << "file" << QByteArray("[General]\nx=a, @Variant(\\0\\0\\0\\vt(1)\n");
+    QTest::newRow("the same with an escaped @")
+        << "file" << QByteArray("[General]\nx=\\x40Variant(\\0\\0\\0\\vt(1)\n");
+    QTest::newRow("the same on a continued line")
+        << "file" << QByteArray("[General]\nx=\\\n@Variant(\\0\\0\\0\\vt(1)\n");
+    QTest::newRow("the same in another section")
+        << "file" << QByteArray("[General]\nrememberUser=true\n\n[Other]\nx=@Variant(\\0\\0\\0\\vt(1)\n");
+    QTest::newRow("serialised date") << "file" << QByteArray("[General]\nx=@DateTime(\\0\\0\\0\\x10)\n");
+    QTest::newRow("lists nested past the stack") << "file" << nestedLists(200000);
+    QTest::newRow("binary garbage") << "file" << garbage();
+    QTest::newRow("cut short in a value") << "file" << good.left(good.indexOf("udp") + 1);
+    QTest::newRow("cut short in a key") << "file" << good.left(good.indexOf("advProt") + 4);
+    QTest::newRow("a line without a value")
+        << "file" << QByteArray("[General]\nrememberUser=true\nlanguage=de\nlogin\n");
+    QTest::newRow("broken section header")
+        << "file" << QByteArray("[General\nrememberUser=true\n[General]\nlanguage=de\n");
+    QTest::newRow("invalid UTF-8") << "file"
+                                   << QByteArray("[General]\nrememberUser=true\nlogin=al\xff\xfeice\n");
+    QTest::newRow("folder in its place") << "folder" << QByteArray();
+    QTest::newRow("FIFO in its place") << "fifo" << QByteArray();
+    QTest::newRow("larger than any store") << "sparse" << QByteArray("[General]\nrememberUser=true\n");
+}
+
+void TestLocalSettings::damagedFileIsKeptAside()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, content);
+    const QString path = storePath();
+    QFile::remove(path);
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    } else if (kind == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), qint64(content.size()));
+        if (kind == QLatin1String("sparse"))
+            QVERIFY(file.resize(65 * 1024 * 1024));
+    }
+
+    warnings.clear();
+    previousHandler = qInstallMessageHandler(keepWarnings);
+    auto store = fresh();
+    qInstallMessageHandler(previousHandler);
+
+    // Kept aside as it was, under a new name beside the store, and said so once.
+    QCOMPARE(keptAside().size(), 1);
+    const QString kept = QFileInfo(path).path() + QLatin1Char('/') + keptAside().first();
+    const QStringList told = warnings.filter(path);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(QStringLiteral("kept as ") + kept), qPrintable(told.first()));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QFileInfo(kept + QStringLiteral("/inside")).isDir());
+    } else if (kind == QLatin1String("fifo")) {
+        QVERIFY(QFileInfo(kept).exists() && !QFileInfo(kept).isFile());
+    } else {
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(content.size()), content);
+        QCOMPARE(file.size(),
+                 kind == QLatin1String("sparse") ? qint64(65 * 1024 * 1024) : qint64(content.size()));
+    }
+
+    // A fresh start from the defaults, in a store that works again.
+    QCOMPARE(store->value(settingsKeys::rememberUser).toBool(), false);
+    QCOMPARE(store->value(settingsKeys::login).toString(), QString());
+    QCOMPARE(store->value(settingsKeys::advProtocol).toString(), QStringLiteral("tcp"));
+    QCOMPARE(store->value(settingsKeys::flag).toInt(), 1);
+    QVERIFY(!store->value(QStringLiteral("x")).isValid());
+    QVERIFY(!store->value(settingsKeys::language).isValid()); // nothing of the old file is read
+    QCOMPARE(store->fileName(), path);
+    store->setValue(settingsKeys::login, QStringLiteral("bob"));
+    store->setValue(settingsKeys::rememberUser, true);
+    store.reset();
+    warnings.clear();
+    previousHandler = qInstallMessageHandler(keepWarnings);
+    store = fresh();
+    qInstallMessageHandler(previousHandler);
+    QVERIFY2(warnings.filter(path).isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    QCOMPARE(store->value(settingsKeys::login).toString(), QStringLiteral("bob"));
+    QCOMPARE(keptAside().size(), 1);
+}
+
+void TestLocalSettings::valuesThatLookLikeDamageAreKept()
+{
+    // Texts and bytes that spell what a damaged file holds are written escaped by the store and
+    // must not make a good file look damaged.
+    const QString lookalike = QStringLiteral("@Variant(\\0\\0\\0\\vt(1)");
+    const QStringList list { QStringLiteral("@Variant(x)"), QStringLiteral("a, \"b\""),
+                             QStringLiteral(" @DateTime(y)") };
+    const QByteArray bytes("client\n@Variant(1)\n@DateTime(2)\n\0\x01\xff;x", 37);
+    const QString unicode = QStringLiteral("Zürich \u6771\u4eac");
+    {
+        auto store = fresh();
+        store->setValue(settingsKeys::login, lookalike);
+        store->setValue(settingsKeys::favoriteServersTcp, list);
+        store->setValue(settingsKeys::cachedConfig, bytes);
+        store->setValue(settingsKeys::vpnLogin, unicode);
+        store->setValue(settingsKeys::rememberUser, true);
+    }
+    warnings.clear();
+    previousHandler = qInstallMessageHandler(keepWarnings);
+    auto store = fresh();
+    qInstallMessageHandler(previousHandler);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    QVERIFY(keptAside().isEmpty());
+    QCOMPARE(store->value(settingsKeys::login).toString(), lookalike);
+    QCOMPARE(store->value(settingsKeys::favoriteServersTcp).toStringList(), list);
+    QCOMPARE(store->value(settingsKeys::cachedConfig).toByteArray(), bytes);
+    QCOMPARE(store->value(settingsKeys::vpnLogin).toString(), unicode);
 }
 
 QTEST_GUILESS_MAIN(TestLocalSettings)

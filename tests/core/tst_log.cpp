@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class TestLog : public QObject
 {
@@ -18,7 +21,29 @@ private slots:
     void handlerCreatesFolderAndAppends();
     void concurrentLinesStayWhole();
     void connectionLogAppends();
+    void logsAreTheUsersAlone_data();
+    void logsAreTheUsersAlone();
+    void linkedLogIsNotFollowed();
 };
+
+namespace {
+
+int fileMode(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+void writeDiagnosticLine(const QString& text)
+{
+    qInstallMessageHandler(messageHandler);
+    qDebug().noquote() << text;
+    qInstallMessageHandler(nullptr);
+}
+
+} // namespace
 
 void TestLog::initTestCase()
 {
@@ -122,6 +147,65 @@ void TestLog::connectionLogAppends()
                 .hasMatch());
     QVERIFY(lines.at(1).endsWith("] second"));
     QFile::remove(connectionLogPath());
+}
+
+void TestLog::logsAreTheUsersAlone_data()
+{
+    QTest::addColumn<bool>("diagnostic");
+    QTest::addColumn<QByteArray>("before"); // an earlier log, made readable by everyone
+    QTest::newRow("new diagnostic log") << true << QByteArray();
+    QTest::newRow("existing diagnostic log") << true << QByteArray("[01.01.2026 10:00:00.000] DBG old\n");
+    QTest::newRow("new connection log") << false << QByteArray();
+    QTest::newRow("existing connection log") << false << QByteArray("[10:00:00] old\n");
+}
+
+void TestLog::logsAreTheUsersAlone()
+{
+    QFETCH(bool, diagnostic);
+    QFETCH(QByteArray, before);
+    const QString path = diagnostic ? diagnosticLogPath() : connectionLogPath();
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    if (!before.isEmpty()) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(before);
+        old.close();
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+    }
+    if (diagnostic)
+        writeDiagnosticLine(QStringLiteral("vpn login vpn1 to 192.0.2.7"));
+    else
+        writeLog(QStringLiteral("vpn login vpn1 to 192.0.2.7"));
+
+    QCOMPARE(fileMode(path), 0600);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(content.startsWith(before));
+    QVERIFY(content.mid(before.size()).endsWith("vpn login vpn1 to 192.0.2.7\n"));
+    QCOMPARE(content.count('\n'), before.count('\n') + 1);
+    QFile::remove(path);
+}
+
+void TestLog::linkedLogIsNotFollowed()
+{
+    // The mode of the file written is narrowed, so it must be the log itself and not what a link
+    // points at.
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("other.txt"));
+    QFile other(target);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("someone else's\n");
+    other.close();
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+    QFile::remove(connectionLogPath());
+    QVERIFY(QFile::link(target, connectionLogPath()));
+    writeLog(QStringLiteral("line"));
+    QFile::remove(connectionLogPath());
+    QCOMPARE(fileMode(target), 0644);
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), QByteArray("someone else's\n"));
 }
 
 QTEST_GUILESS_MAIN(TestLog)

@@ -1,11 +1,16 @@
+#include "api/NetworkManager.h"
 #include "core/MessageBoxes.h"
 #include "core/ReachabilityQt.h"
 #include "support/MessageBoxSpy.h"
+#include "ui/LoginWindow.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTranslator>
@@ -30,6 +35,61 @@ public:
     }
     bool isEmpty() const override { return false; }
 };
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What a box looked like on the screen while it was up.
+struct ShownBox
+{
+    QString text;
+    QRect frame; // the box with its window frame, in screen coordinates
+    QRect screen; // the available geometry of the screen it was on
+    bool wraps = false;
+    int lines = 0;
+    bool textFits = false; // the whole text is inside the label, nothing cut off
+};
+
+ShownBox measure(QMessageBox* box)
+{
+    ShownBox shown;
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return shown;
+    shown.text = box->text();
+    shown.frame = box->frameGeometry();
+    shown.screen = box->screen()->availableGeometry();
+    shown.wraps = label->wordWrap();
+    const int lineHeight = label->fontMetrics().lineSpacing();
+    const int textHeight
+        = shown.wraps ? label->heightForWidth(label->contentsRect().width()) : label->fontMetrics().height();
+    shown.lines = (textHeight + lineHeight / 2) / lineHeight;
+    shown.textFits = shown.wraps ? textHeight <= label->contentsRect().height()
+                                 : label->sizeHint().width() <= label->width();
+    return shown;
+}
+
+// Waits, inside the box's own event loop, for the next box to be up and laid out, takes its
+// measure and closes it with Enter.
+void answerNextBox(ShownBox* shown)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        // Layout requests still queued would size the box again: let them run first.
+        QCoreApplication::sendPostedEvents(box, QEvent::LayoutRequest);
+        *shown = measure(box);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll->start();
+}
 } // namespace
 
 class TestMessageBoxes : public QObject
@@ -41,6 +101,9 @@ private slots:
     void lookOfTheBoxes();
     void realBoxRunsModally();
     void buttonsFollowTheLanguage();
+    void boxFitsWindowAndScreen_data();
+    void boxFitsWindowAndScreen();
+    void noAccessBoxOfTheSignInFitsTheWindow();
     void wifiEvents();
 };
 
@@ -120,6 +183,86 @@ void TestMessageBoxes::buttonsFollowTheLanguage()
     const QStringList texts = spy.boxes().at(0).buttonTexts;
     QVERIFY(texts.contains(QStringLiteral("Ja")) && texts.contains(QStringLiteral("Nein")));
     QCOMPARE(spy.boxes().at(1).buttonTexts, QStringList { QStringLiteral("Gut") });
+}
+
+void TestMessageBoxes::boxFitsWindowAndScreen_data()
+{
+    QTest::addColumn<bool>("withWindow");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wraps");
+    const QString noAccess = QStringLiteral("No access to the Internet. Check your connection");
+    const QString longText = QStringLiteral("A text well over the width of any screen: ").repeated(12);
+    QTest::newRow("one word stays on one line") << true << QStringLiteral("Word") << false;
+    QTest::newRow("no access wraps within the window") << true << noAccess << true;
+    QTest::newRow("long text wraps within the window") << true << longText << true;
+    QTest::newRow("long text without a window wraps within the screen") << false << longText << true;
+}
+
+void TestMessageBoxes::boxFitsWindowAndScreen()
+{
+    QFETCH(bool, withWindow);
+    QFETCH(QString, text);
+    // The main window's size, at the screen's left edge, where a box wider than the window would
+    // have to hang over the screen's edge.
+    QWidget window;
+    window.setFixedSize(340, 500);
+    window.move(0, 0);
+    if (withWindow) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    ShownBox shown;
+    answerNextBox(&shown);
+    showWarningMessage(withWindow ? &window : nullptr, QStringLiteral("Vantrel"), text);
+
+    QCOMPARE(shown.text, text);
+    QVERIFY2(
+        shown.screen.contains(shown.frame),
+        qPrintable(
+            QStringLiteral("box %1 outside screen %2").arg(rectText(shown.frame), rectText(shown.screen))));
+    if (withWindow) {
+        QVERIFY2(shown.frame.width() <= window.frameGeometry().width(),
+                 qPrintable(QString::number(shown.frame.width())));
+        QVERIFY(shown.frame.left() >= window.frameGeometry().left());
+        QVERIFY(shown.frame.right() <= window.frameGeometry().right());
+    }
+    QTEST(shown.wraps, "wraps");
+    QVERIFY(shown.textFits);
+    if (shown.wraps)
+        QVERIFY(shown.lines >= 2);
+    else
+        QVERIFY(shown.frame.width() >= 150);
+}
+
+void TestMessageBoxes::noAccessBoxOfTheSignInFitsTheWindow()
+{
+    // The real window: a manual sign-in while neither the service nor the public site answers.
+    QCoreApplication::setOrganizationName(QStringLiteral("Drovik"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
+    qRegisterMetaType<NetworkManager::ApiError>();
+    qputenv("VANTREL_API_HOST", "127.0.0.1:9");
+    qputenv("VANTREL_PROBE_HOST", "127.0.0.1:9");
+    MainWindow window;
+    window.showStartPage();
+    window.onShow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.loginWindow()->findChild<QLineEdit*>(QStringLiteral("edLogin"))->setText(QStringLiteral("alice"));
+    window.loginWindow()->findChild<QLineEdit*>(QStringLiteral("edPassword"))->setText(QStringLiteral("pw"));
+    QSignalSpy auth(NetworkManager::instance(), &NetworkManager::auth);
+    ShownBox shown;
+    answerNextBox(&shown);
+    window.loginWindow()->findChild<QPushButton*>(QStringLiteral("pbSignIn"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.text.isEmpty(), 60000);
+
+    QCOMPARE(shown.text, QStringLiteral("No access to the Internet. Check your connection"));
+    QVERIFY(shown.screen.contains(shown.frame));
+    QVERIFY2(shown.frame.left() >= window.frameGeometry().left()
+                 && shown.frame.right() <= window.frameGeometry().right(),
+             qPrintable(rectText(shown.frame) + rectText(window.frameGeometry())));
+    QVERIFY(shown.wraps);
+    QVERIFY(shown.lines >= 2);
+    QVERIFY(shown.textFits);
+    QCOMPARE(auth.size(), 1);
 }
 
 void TestMessageBoxes::wifiEvents()

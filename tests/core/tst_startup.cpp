@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -19,6 +20,8 @@ private slots:
     void unknownOptionEndsWithCodeOne();
     void crashedInstanceDoesNotBlockANewOne();
     void otherUsersInstanceDoesNotBlockOurs();
+    void damagedSettingsDoNotStopTheClient_data();
+    void damagedSettingsDoNotStopTheClient();
 
 private:
     QProcess* startClient(const QStringList& args = {},
@@ -183,6 +186,64 @@ void TestStartup::otherUsersInstanceDoesNotBlockOurs()
     QTest::qWait(200);
     QCOMPARE(ours->state(), QProcess::Running);
     QCOMPARE(theirs->state(), QProcess::Running);
+}
+
+void TestStartup::damagedSettingsDoNotStopTheClient_data()
+{
+    QTest::addColumn<bool>("folder"); // a folder where the file should be, else the file below
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("serialised list of billions of items")
+        << false << QByteArray("[General]\nrememberUser=true\nlogin=alice\nx=@Variant(\\0\\0\\0\\vt(1)\n");
+    QTest::newRow("folder in place of the file") << true << QByteArray();
+}
+
+void TestStartup::damagedSettingsDoNotStopTheClient()
+{
+    QFETCH(bool, folder);
+    QFETCH(QByteArray, content);
+    const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Drovik");
+    const QString path = configFolder + QStringLiteral("/Vantrel.conf");
+    QDir(configFolder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder ? path : configFolder));
+    if (!folder) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QProcess* first = startClient();
+    // The damaged settings are set aside once, as they were, and said so.
+    QTRY_VERIFY_WITH_TIMEOUT(!logLines().filter(QStringLiteral("kept as ")).isEmpty(), 15000);
+    const QStringList kept
+        = QDir(configFolder).entryList({ QStringLiteral("Vantrel.conf.damaged-*") }, QDir::AllEntries);
+    QCOMPARE(kept.size(), 1);
+    const QString keptPath = configFolder + QLatin1Char('/') + kept.first();
+    const QStringList told = logLines().filter(QStringLiteral("kept as "));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(QStringLiteral("WRN Settings file ")) && told.first().contains(keptPath),
+             qPrintable(told.first()));
+
+    // The client runs on: a second start wakes it.
+    QVERIFY(waitForLog(kNotOne, 2));
+    QProcess* second = startClient();
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY(waitForLog(kWoken, 1));
+    QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(logLines().filter(QStringLiteral("kept as ")).size(), 1);
+
+    if (folder) {
+        QVERIFY(QFileInfo(keptPath).isDir());
+    } else {
+        QFile file(keptPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
+    QSettings fresh(path, QSettings::IniFormat);
+    QCOMPARE(fresh.value(QStringLiteral("rememberUser")).toString(), QStringLiteral("false"));
+    QCOMPARE(fresh.value(QStringLiteral("advProtocol")).toString(), QStringLiteral("tcp"));
+    QVERIFY(!fresh.contains(QStringLiteral("x")));
+    QDir(configFolder).removeRecursively();
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

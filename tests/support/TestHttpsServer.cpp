@@ -135,6 +135,52 @@ void TestHttpsServer::clearRequests()
 {
     requests_.clear();
     connections_ = 0;
+    held_.clear();
+    holdCount_ = 0;
+    dropped_ = 0;
+}
+
+void TestHttpsServer::holdAnswers(const QString& path, int count)
+{
+    holdPath_ = path;
+    holdCount_ = count;
+}
+
+bool TestHttpsServer::takeHold(const QString& path)
+{
+    if (holdCount_ == 0 || path != holdPath_)
+        return false;
+    if (holdCount_ > 0)
+        --holdCount_;
+    return true;
+}
+
+void TestHttpsServer::hold(QTcpSocket* socket, const Request& request)
+{
+    held_ << Held { socket, request };
+    // A client that gives up closes the connection; it then no longer waits for this answer.
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        for (int i = 0; i < held_.size(); ++i) {
+            if (held_.at(i).socket == socket) {
+                held_.removeAt(i);
+                ++dropped_;
+                emit heldRequestDropped();
+                return;
+            }
+        }
+    });
+    emit requestHeld();
+}
+
+bool TestHttpsServer::releaseHeld()
+{
+    if (held_.isEmpty())
+        return false;
+    const Held held = held_.takeFirst();
+    if (!held.socket || held.socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    sendAnswer(held.socket, held.request);
+    return true;
 }
 
 // Returns the fault that applies now, and uses up one of its count. Connection faults are taken
@@ -194,7 +240,18 @@ void TestHttpsServer::answer(QTcpSocket* socket, const QByteArray& target)
 {
     const Request request = parseTarget(target);
     requests_ << request;
+    // Decided before the signal, so that a handler may arrange how the next requests are met.
+    const bool held = takeHold(request.path);
     emit requestReceived(request);
+    if (held) {
+        hold(socket, request);
+        return;
+    }
+    sendAnswer(socket, request);
+}
+
+void TestHttpsServer::sendAnswer(QTcpSocket* socket, const Request& request)
+{
     const Fault fault = takeFault(false);
     if (fault == Fault::NoAnswer)
         return;

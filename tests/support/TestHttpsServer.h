@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
@@ -30,6 +31,9 @@ class QTcpSocket;
 //   way web servers decode forms ("+" is a blank, then percent-decoding, UTF-8).
 // - setFault() makes the next requests (or connections) fail: 404, 500, no answer at all, the
 //   connection closed at once, or a certificate from another CA.
+// - holdAnswers() keeps the answers to the next requests to a path back until releaseHeld(), which
+//   answers the oldest one as it would be answered at that moment (replies and faults as set
+//   then). A client that gives up a held request closes its connection: droppedCount() tells.
 //
 // A standalone demo service needs only a QCoreApplication:
 //     TestHttpsServer server;
@@ -76,12 +80,23 @@ public:
     // applies to; -1 for all until the next setFault().
     void setFault(Fault fault, int count = -1);
 
+    // count: how many of the next requests to path are held; -1 for all until the next call.
+    void holdAnswers(const QString& path, int count = 1);
+    int heldCount() const { return held_.size(); }
+    // Answers the oldest held request. False when there is none or its client has closed the
+    // connection.
+    bool releaseHeld();
+    // Held requests whose client closed the connection before the answer.
+    int droppedCount() const { return dropped_; }
+
     QList<Request> requests() const { return requests_; }
     void clearRequests();
     int connectionCount() const { return connections_; }
 
 signals:
     void requestReceived(const TestHttpsServer::Request& request);
+    void requestHeld();
+    void heldRequestDropped();
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -90,6 +105,9 @@ private:
     Fault takeFault(bool connectionLevel);
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const QByteArray& target);
+    void sendAnswer(QTcpSocket* socket, const Request& request);
+    bool takeHold(const QString& path);
+    void hold(QTcpSocket* socket, const Request& request);
     static Request parseTarget(const QByteArray& target);
     static QString formDecode(const QByteArray& text);
 
@@ -109,6 +127,15 @@ private:
     int faultCount_ = 0;
     QList<Request> requests_;
     int connections_ = 0;
+    struct Held
+    {
+        QPointer<QTcpSocket> socket;
+        Request request;
+    };
+    QString holdPath_;
+    int holdCount_ = 0;
+    QList<Held> held_;
+    int dropped_ = 0;
 };
 
 Q_DECLARE_METATYPE(TestHttpsServer::Request)
