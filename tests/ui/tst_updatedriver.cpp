@@ -91,6 +91,7 @@ private slots:
     void checkOutcomes();
     void failedCheckIsRepeated();
     void twoSignInsWithinTheDelayGiveOneCheck();
+    void offlineStartSchedulesTheCheck();
     void failedDownloads_data();
     void failedDownloads();
     void cancelMidTransfer();
@@ -340,6 +341,37 @@ void TestUpdateDriver::twoSignInsWithinTheDelayGiveOneCheck()
     // Not newer: the chain ends until the next sign-in.
     QVERIFY(!window_->updateCheckTimer());
     QVERIFY(boxes_->boxes().isEmpty());
+}
+
+// A remembered account whose automatic sign-in cannot reach the service starts offline, and the
+// update check is scheduled all the same; it is repeated until the service answers.
+void TestUpdateDriver::offlineStartSchedulesTheCheck()
+{
+    const auto store = LocalSettings::instance();
+    store->setValue(settingsKeys::login, kAccount);
+    store->setValue(settingsKeys::password, kAccountPassword);
+    store->setValue(settingsKeys::rememberUser, true);
+    api_.setFault(TestHttpsServer::Fault::ServerError);
+    QSignalSpy auth(NetworkManager::instance(), &NetworkManager::auth);
+    window_ = std::make_unique<MainWindow>();
+    window_->showStartPage();
+    window_->onShow();
+    QVERIFY(auth.wait(30000));
+    QCOMPARE(auth.first().at(0).value<NetworkManager::ApiError>(), NetworkManager::ApiError::RequestFailed);
+    QVERIFY(window_->connectWindow()->isVisible());
+    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(window_->updateCheckTimer());
+    QCOMPARE(window_->updateCheckTimer()->interval(), 5000);
+
+    runPendingCheck();
+    QVERIFY(window_->updateCheckTimer());
+    api_.setFault(TestHttpsServer::Fault::None);
+    api_.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
+                  reply(QStringLiteral("3.7"), link()));
+    boxes_->queueAnswer(QMessageBox::No);
+    runPendingCheck();
+    QCOMPARE(boxes_->boxes().size(), 1);
+    QCOMPARE(boxes_->boxes().first().text, kQuestion);
 }
 
 void TestUpdateDriver::failedDownloads_data()
