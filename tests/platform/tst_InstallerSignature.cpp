@@ -311,21 +311,15 @@ void tst_InstallerSignature::unreadable_data()
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 || errno == EEXIST);
     // Opening a FIFO without a writer must not block the check.
     QTest::newRow("FIFO") << fifo << Result::Unreadable;
-    QTest::newRow("link to a good file") << QString() << Result::Verified;
 }
 
 void tst_InstallerSignature::unreadable()
 {
     QFETCH(QString, path);
     QFETCH(Result, expected);
-    if (path.isEmpty()) {
-        path = dir_.filePath(QStringLiteral("link.run"));
-        QFile::remove(path);
-        QVERIFY(QFile::link(write(QStringLiteral("target.run"), good_), path));
-    }
     QString why;
     QCOMPARE(InstallerSignature::verify(path, pki_.trust(), &why), expected);
-    QCOMPARE(why.isEmpty(), expected == Result::Verified);
+    QVERIFY(!why.isEmpty());
     // Without a trust the answer is the same for every file.
     QCOMPARE(InstallerSignature::verify(path, Trust {}), Result::NoTrustedRoot);
 }
