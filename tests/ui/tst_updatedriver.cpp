@@ -105,6 +105,9 @@ private:
     QByteArray reply(const QString& version, const QString& link) const;
     QByteArray installer(Kind kind);
     void signIn(const QString& offered);
+    // The test keeps the clock: the pending check, after its 5000 ms are checked, waits until the
+    // test lets it run (runPendingCheck), however slowly the test runs meanwhile.
+    void holdClock();
     // Lets the pending check run now, as its timer would, and waits for the service's answer (the
     // question, when there is one, has been answered by then).
     void runPendingCheck();
@@ -207,10 +210,16 @@ void TestUpdateDriver::signIn(const QString& offered)
     QVERIFY(auth.wait(20000));
     QTRY_VERIFY(window_->connectWindow()->isVisible());
     QVERIFY(tray()->connectAction()->isEnabled());
+    QCOMPARE(MainWindow::kUpdateCheckDelayMs, 5000);
+    holdClock();
+}
+
+void TestUpdateDriver::holdClock()
+{
     QTimer* timer = window_->updateCheckTimer();
     QVERIFY(timer && timer->isActive() && timer->isSingleShot());
-    QCOMPARE(timer->interval(), MainWindow::kUpdateCheckDelayMs);
-    QCOMPARE(MainWindow::kUpdateCheckDelayMs, 5000);
+    QCOMPARE(timer->interval(), 5000);
+    timer->start(3600 * 1000);
 }
 
 void TestUpdateDriver::runPendingCheck()
@@ -304,9 +313,8 @@ void TestUpdateDriver::failedCheckIsRepeated()
         QPointer<QTimer> used = window_->updateCheckTimer();
         runPendingCheck();
         QCOMPARE(log_->count(QStringLiteral("NetworkManager::programUpdateRequest")), round);
-        QVERIFY(window_->updateCheckTimer());
         QVERIFY(window_->updateCheckTimer() != used.data());
-        QCOMPARE(window_->updateCheckTimer()->interval(), 5000);
+        holdClock();
         QTRY_VERIFY(used.isNull());
         QVERIFY(boxes_->boxes().isEmpty());
     }
@@ -317,7 +325,8 @@ void TestUpdateDriver::failedCheckIsRepeated()
     QVERIFY(!window_->updateCheckTimer());
 }
 
-// The second sign-in's schedule replaces the first: one check, 5000 ms after the second.
+// The second sign-in's schedule replaces the first: one check, 5000 ms after the second. (The first
+// is held, so the second comes within its delay however slowly the test runs.)
 void TestUpdateDriver::twoSignInsWithinTheDelayGiveOneCheck()
 {
     signIn(QStringLiteral("3.6.9"));
@@ -329,6 +338,7 @@ void TestUpdateDriver::twoSignInsWithinTheDelayGiveOneCheck()
     QTimer* second = window_->updateCheckTimer();
     QVERIFY(second && second != first.data());
     QVERIFY(second->isActive());
+    QCOMPARE(second->interval(), 5000);
     // The first schedule is gone before it could run.
     QTRY_VERIFY(first.isNull());
     QCOMPARE(log_->count(QStringLiteral("NetworkManager::programUpdateRequest")), 0);
@@ -360,11 +370,10 @@ void TestUpdateDriver::offlineStartSchedulesTheCheck()
     QCOMPARE(auth.first().at(0).value<NetworkManager::ApiError>(), NetworkManager::ApiError::RequestFailed);
     QVERIFY(window_->connectWindow()->isVisible());
     QVERIFY(boxes_->boxes().isEmpty());
-    QVERIFY(window_->updateCheckTimer());
-    QCOMPARE(window_->updateCheckTimer()->interval(), 5000);
+    holdClock();
 
     runPendingCheck();
-    QVERIFY(window_->updateCheckTimer());
+    holdClock();
     api_.setFault(TestHttpsServer::Fault::None);
     api_.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
                   reply(QStringLiteral("3.7"), link()));

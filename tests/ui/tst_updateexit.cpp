@@ -74,8 +74,7 @@ private:
     {
         return ProcessTable::childrenNamed(service_.helper().pid(), QStringLiteral("openvpn"));
     }
-    // Runs a check now, as its timer would after the next sign-in, with the answers the user gives
-    // to the update question and then to the exit question.
+    // Runs a check now, as its timer would after the next sign-in.
     void offerAndDownload();
 
     Application* app_;
@@ -113,7 +112,6 @@ void TestUpdateExit::initTestCase()
         = InstallerKinds::make(pki_, script, InstallerKinds::Kind::Good, &reason);
     QVERIFY2(!signedInstaller.isEmpty(), qPrintable(reason));
     service_.api().setAnswer(LocalVpnService::kInstallerPath, TestHttpsServer::Answer::file(signedInstaller));
-    service_.offerUpgrade(QStringLiteral("3.7"), service_.installerLink());
 
     // A user who signed in before, with the kill switch on, connects at start.
     QSignalSpy auth(NetworkManager::instance(), &NetworkManager::auth);
@@ -133,8 +131,9 @@ void TestUpdateExit::initTestCase()
     QVERIFY(app_->start(false));
     QTRY_VERIFY_WITH_TIMEOUT(window()->connectWindow()->isConnected(), kConnectMs);
     QCOMPARE(openVpnProcesses().size(), 1);
-    // The automatic sign-in scheduled the first check.
-    QVERIFY(window()->updateCheckTimer());
+    // Offered from now on: a check that ran while the tunnel came up found nothing newer.
+    QVERIFY(boxes_->boxes().isEmpty());
+    service_.offerUpgrade(QStringLiteral("3.7"), service_.installerLink());
 }
 
 void TestUpdateExit::cleanupTestCase()
@@ -146,8 +145,7 @@ void TestUpdateExit::cleanupTestCase()
 
 void TestUpdateExit::offerAndDownload()
 {
-    if (!window()->updateCheckTimer())
-        window()->scheduleSoftwareUpdateCheck();
+    window()->scheduleSoftwareUpdateCheck();
     window()->updateCheckTimer()->start(0);
 }
 
