@@ -4,6 +4,7 @@
 #include "platform/SignalWatcher.h"
 #include "platform/WindowPlacement.h"
 #include "ui/MainWindow.h"
+#include "updater/UpdateInstaller.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -56,6 +57,16 @@ bool Application::start(bool hidden)
     else
         mainWindow_->onShow();
     return true;
+}
+
+void Application::finish()
+{
+    const UpdateInstaller installer = mainWindow_ ? mainWindow_->takeAcceptedInstaller() : UpdateInstaller();
+    delete mainWindow_;
+    mainWindow_ = nullptr;
+    qDebug() << "Main window closed";
+    if (!installer.isNull())
+        installer.start();
 }
 
 bool Application::isOnlyInstance()

@@ -16,6 +16,9 @@ public:
 
     // False when another instance took over the start; true once the main window exists.
     bool start(bool hidden);
+    // The last step, after the event loop: the main window goes (and with it the tunnel and the
+    // helper's rules), then an update installer accepted with the exit is started.
+    void finish();
     bool isOnlyInstance();
     void bringToFront();
 

@@ -25,7 +25,9 @@ int main(int argc, char* argv[])
     parser.process(app);
     const bool hidden = parser.isSet(hiddenOption);
 
-    if (app.start(hidden))
-        return QApplication::exec();
-    return 0;
+    if (!app.start(hidden))
+        return 0;
+    const int code = QApplication::exec();
+    app.finish();
+    return code;
 }

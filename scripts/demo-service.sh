@@ -2,7 +2,8 @@
 # Builds and runs the local demo of the service in the foreground (needs root): the HTTPS API with a
 # demo account, OpenVPN and stunnel servers and the helper stand-in, all on 127.0.0.1. It prints the
 # account and the environment a client needs; Ctrl+C stops everything it started.
-# Options go to the program (--help lists them), e.g. --port 8443 or --pretend-support.
+# Options go to the program (--help lists them), e.g. --port 8443, --pretend-support, or
+# --offer-update to offer a newer client signed by the demo's own signing PKI.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh >/dev/null

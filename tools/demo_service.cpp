@@ -2,12 +2,16 @@
 // account, OpenVPN servers for UDP and TCP, a stunnel server for "Imitation HTTPS" and the helper
 // stand-in, all on 127.0.0.1. It writes the client's environment to a file, prints the account, and
 // stops everything it started on SIGINT or SIGTERM, or when the process that started it goes.
+// With --offer-update it also offers a newer client, signed by a signing PKI of its own that the
+// client is told to trust; that installer only prints a line to say it ran.
 // Run by scripts/demo-service.sh and by ./run.sh; needs root (OpenVPN's tun device, the helper).
+#include "core/Version.h"
 #include "platform/SignalWatcher.h"
 #include "support/HelperStandIn.h"
 #include "support/LocalPorts.h"
 #include "support/OpenVpnTestServer.h"
 #include "support/ServiceReply.h"
+#include "support/SignedInstaller.h"
 #include "support/StunnelTestServer.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestPki.h"
@@ -39,6 +43,7 @@ struct Options
     quint16 port = 0;
     QString envFile;
     bool pretendSupport = false;
+    bool offerUpdate = false;
 };
 
 // The servers of one VPN login: each login has its own, since a server checks one name and password.
@@ -54,6 +59,14 @@ struct LoginServers
 };
 
 const char* const kTimeZone = "Europe/Berlin";
+const QString kInstallerPath = QStringLiteral("/files/vantrel_update.run");
+
+// The version the demo offers with --offer-update: the client's own with the second part one up.
+QString newerVersion()
+{
+    const QStringList parts = kAppVersion.split(QLatin1Char('.'));
+    return QStringLiteral("%1.%2.0").arg(parts.value(0)).arg(parts.value(1).toInt() + 1);
+}
 
 void say(const QString& text)
 {
@@ -95,6 +108,7 @@ private:
     int newPort();
     bool startLogin(LoginServers* entry, int index, QString* error);
     bool startService(QString* error);
+    bool offerUpdate(QString* error);
     void answer(const TestHttpsServer::Request& request);
     QByteArray signInReply() const;
     QByteArray doublePings() const;
@@ -104,6 +118,7 @@ private:
     Options options_;
     QTemporaryDir folder_ { QDir::tempPath() + QStringLiteral("/vantrel-demo-XXXXXX") };
     TestPki pki_;
+    SignedInstaller signing_;
     HelperStandIn helper_;
     std::vector<std::unique_ptr<LoginServers>> logins_;
     std::unique_ptr<TestHttpsServer> service_;
@@ -145,7 +160,7 @@ bool DemoService::start(QString* error)
         if (!startLogin(logins_.back().get(), i, error))
             return false;
     }
-    if (!startService(error))
+    if (!startService(error) || (options_.offerUpdate && !offerUpdate(error)))
         return false;
     // Ports nobody binds now: none may be the service's.
     usedPorts_.insert(service_->serverPort());
@@ -191,6 +206,20 @@ bool DemoService::startService(QString* error)
     // looked up.
     QObject::connect(service_.get(), &TestHttpsServer::requestReceived, service_.get(),
                      [this](const TestHttpsServer::Request& request) { answer(request); });
+    return true;
+}
+
+// The newer client's installer, signed as a service signs one; it only says that it ran.
+bool DemoService::offerUpdate(QString* error)
+{
+    if (!signing_.generate(folder_.filePath(QStringLiteral("update-signing")), error))
+        return false;
+    const QByteArray script = "#!/bin/sh\necho \"Vantrel demo update " + newerVersion().toUtf8()
+        + " installer ran with: $*\"\nexit 0\n";
+    const QByteArray installer = signing_.sign(script, SignedInstaller::Signer::Publisher, error);
+    if (installer.isEmpty())
+        return false;
+    service_->setAnswer(kInstallerPath, TestHttpsServer::Answer::file(installer));
     return true;
 }
 
@@ -250,6 +279,9 @@ QByteArray DemoService::signInReply() const
                               location.group });
         }
     }
+    // The newest client: a newer one when the demo offers an update, else the client's own.
+    reply.setUpgrade(options_.offerUpdate ? newerVersion() : kAppVersion,
+                     QStringLiteral("https://%1%2").arg(service_->hostAndPort(), kInstallerPath));
     return reply.signIn(false);
 }
 
@@ -262,7 +294,7 @@ QByteArray DemoService::doublePings() const
 
 QString DemoService::environmentText() const
 {
-    const QList<QPair<QString, QString>> variables {
+    QList<QPair<QString, QString>> variables {
         { QStringLiteral("VANTREL_API_HOST"), service_->hostAndPort() },
         { QStringLiteral("VANTREL_CA_FILE"), service_->caFile() },
         { QStringLiteral("VANTREL_HELPER_SOCKET"), helper_.socketPath() },
@@ -270,6 +302,10 @@ QString DemoService::environmentText() const
         { QStringLiteral("VANTREL_PROBE_HOST"), QStringLiteral("127.0.0.1:%1").arg(probePort_) },
         { QStringLiteral("VANTREL_STUNNEL_PORT"), QString::number(stunnelPort_) },
     };
+    // Who may sign the offered update: the demo's own root and publisher.
+    if (options_.offerUpdate)
+        variables << qMakePair(QStringLiteral("VANTREL_UPDATE_CA_FILE"), signing_.rootCert())
+                  << qMakePair(QStringLiteral("VANTREL_UPDATE_PUBLISHER"), SignedInstaller::publisher());
     QString text;
     for (const auto& variable : variables)
         text += QStringLiteral("export %1=%2\n").arg(variable.first, shellQuoted(variable.second));
@@ -299,6 +335,7 @@ void DemoService::printSummary() const
                        "  Account name: %1\n  Password:     %2\n"
                        "  VPN logins:   %3 (the client receives them when it signs in)\n"
                        "  Helper:       %4\n"
+                       "  Update:       %7\n"
                        "Environment for the client%5:\n%6"
                        "Stop it with Ctrl+C.")
             .arg(options_.account, options_.password, logins.join(QStringLiteral(", ")),
@@ -307,7 +344,12 @@ void DemoService::printSummary() const
                      : QStringLiteral("answers \"not supported\" to the kill switch and time zone"),
                  options_.envFile.isEmpty() ? QString()
                                             : QStringLiteral(" (also in %1)").arg(options_.envFile),
-                 environmentText()));
+                 environmentText(),
+                 options_.offerUpdate
+                     ? QStringLiteral("version %1 offered, about 5 s after sign-in; its installer prints "
+                                      "a line where the client runs")
+                           .arg(newerVersion())
+                     : QStringLiteral("none offered (--offer-update offers one)")));
 }
 
 void DemoService::stop()
@@ -347,7 +389,11 @@ bool parseOptions(const QStringList& arguments, Options* options, QString* error
     const QCommandLineOption pretend(
         QStringLiteral("pretend-support"),
         QStringLiteral("Let the helper answer kill-switch and time-zone requests as supported."));
-    parser.addOptions({ port, envFile, account, password, pretend });
+    const QCommandLineOption offerUpdate(
+        QStringLiteral("offer-update"),
+        QStringLiteral("Offer a newer client, signed by the demo's own signing PKI (its root and publisher "
+                       "go to the client through the environment)."));
+    parser.addOptions({ port, envFile, account, password, pretend, offerUpdate });
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return false;
@@ -368,6 +414,7 @@ bool parseOptions(const QStringList& arguments, Options* options, QString* error
     options->account = parser.value(account);
     options->password = parser.value(password);
     options->pretendSupport = parser.isSet(pretend);
+    options->offerUpdate = parser.isSet(offerUpdate);
     return true;
 }
 

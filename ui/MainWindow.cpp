@@ -15,6 +15,8 @@
 #include "ui/DoubleClickGuard.h"
 #include "ui/LoginWindow.h"
 #include "ui/SystemTray.h"
+#include "updater/ProgressDlg.h"
+#include "updater/SoftwareUpdater.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 constexpr int kWidth = 340;
@@ -32,6 +35,19 @@ const QString kProduct = QStringLiteral("Vantrel");
 std::shared_ptr<LocalSettings> settings()
 {
     return LocalSettings::instance();
+}
+
+// The update driver's objects may be the ones reporting when they are replaced or dropped: each goes
+// once control is back in the event loop, and tells nothing more meanwhile.
+template<class T>
+std::shared_ptr<T> makeDeferred(T* object)
+{
+    return std::shared_ptr<T>(object, [](T* gone) {
+        if constexpr (std::is_base_of_v<QWidget, T>)
+            gone->hide();
+        gone->disconnect();
+        gone->deleteLater();
+    });
 }
 } // namespace
 
@@ -64,7 +80,10 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 MainWindow::~MainWindow()
 {
     // Reverse order of creation; the connect screen's own destructor shuts the connection down.
+    updateCheckTimer_.reset();
     listRetryTimer_.reset();
+    progressDlg_.reset();
+    updater_.reset();
     selectionWindow_.reset();
     accountWindow_.reset();
     purchaseWindow_.reset();
@@ -278,6 +297,7 @@ void MainWindow::onSignInFailed(NetworkManager::ApiError errorCode)
     lite_ = settings()->flagBit0();
     if (autoLoginPending_) {
         // Offline start: the cached servers serve until the service answers again.
+        scheduleSoftwareUpdateCheck();
         autoLoginPending_ = false;
         signedIn_ = true;
         updateTray();
@@ -318,6 +338,7 @@ void MainWindow::showConnectPage()
                                       connectWindow_->currentProtocol(), true);
     connectWindow_->setServers(NetworkManager::instance()->getServers());
     connectWindow_->autoConnect();
+    scheduleSoftwareUpdateCheck();
     fixSize();
 }
 
@@ -501,13 +522,16 @@ QByteArray MainWindow::getKey(const QString& id)
 void MainWindow::setTrayConnected(bool)
 {
     tray_->setConnected(false);
+    // The connection entries stay shut while an update downloads.
+    if (progressDlg_)
+        tray_->setActionsEnabled(false);
 }
 
 void MainWindow::setTrayDisconnected(bool)
 {
     tray_->setDisconnected(false);
     // A tunnel taken down by logout ends after the sign-in page is up: its menu stays shut.
-    if (!signedIn_)
+    if (!signedIn_ || progressDlg_)
         tray_->setActionsEnabled(false);
 }
 
@@ -638,6 +662,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     onExit();
     inCloseEvent_ = false;
     event->accept();
+    // The exit goes ahead: an installer downloaded for it starts once the application has ended.
+    acceptedInstaller_ = installerAwaitingExit_;
+    installerAwaitingExit_ = UpdateInstaller();
     finishExit();
 }
 
@@ -672,4 +699,124 @@ void MainWindow::onStatusChangeWifi(bool connected, bool open, const QString& ss
     qDebug() << "onStatusChangeWifi: " << connected << open << ssid;
     if (!loginWindow_->isVisible() && connected)
         connectWindow_->onWirelessConnectionChanged(true, ssid);
+}
+
+// ---- Update driver ----
+
+void MainWindow::scheduleSoftwareUpdateCheck()
+{
+    updateCheckTimer_ = makeDeferred(new QTimer);
+    updateCheckTimer_->setSingleShot(true);
+    connect(updateCheckTimer_.get(), &QTimer::timeout, this, &MainWindow::onCheckSoftwareUpdateScheduled);
+    updateCheckTimer_->start(kUpdateCheckDelayMs);
+}
+
+void MainWindow::onCheckSoftwareUpdateScheduled()
+{
+    updateCheckTimer_.reset();
+    if (updateUnderWay_) {
+        qDebug() << "Update check skipped: an update is being handled";
+        return;
+    }
+    updater_ = makeDeferred(new SoftwareUpdater);
+    connect(updater_.get(), &SoftwareUpdater::newUpdate, this, &MainWindow::onCheckSoftwareUpdateNewVersion);
+    connect(updater_.get(), &SoftwareUpdater::versionError, this, &MainWindow::onCheckSoftwareFailed);
+    updater_->check();
+}
+
+void MainWindow::onCheckSoftwareFailed()
+{
+    scheduleSoftwareUpdateCheck();
+}
+
+void MainWindow::onCheckSoftwareUpdateNewVersion()
+{
+    updateUnderWay_ = true;
+    onShow();
+    const auto answer
+        = showQuestionMessage(this, tr("Vantrel Update"), tr("Available new update. Download it?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) {
+        updateUnderWay_ = false;
+        return;
+    }
+    onConfirmNewUpdate();
+}
+
+void MainWindow::onConfirmNewUpdate()
+{
+    progressDlg_ = makeDeferred(new ProgressDlg(this));
+    connect(progressDlg_.get(), &ProgressDlg::cancel, this, &MainWindow::onCancelDownloadNewUpdate);
+    connect(updater_.get(), &SoftwareUpdater::progressDownload, progressDlg_.get(),
+            &ProgressDlg::setProgress);
+    connect(updater_.get(), &SoftwareUpdater::downloadFailed, this, &MainWindow::onFailDownloadNewUpdate);
+    connect(updater_.get(), &SoftwareUpdater::installFailed, this, &MainWindow::onFailInstallNewUpdate);
+    connect(updater_.get(), &SoftwareUpdater::downloadComplited, this,
+            &MainWindow::onDownloadNewUpdateComplited);
+    updater_->downloadUpdate();
+    // A download that failed at once has already closed its dialog and said so.
+    if (progressDlg_) {
+        progressDlg_->open();
+        tray_->setActionsEnabled(false);
+    }
+}
+
+// The tray's entries follow the connection again.
+void MainWindow::restoreTrayAfterDownload()
+{
+    if (connectWindow_->isConnected())
+        tray_->setConnected(false);
+    else if (connectWindow_->isBusy())
+        tray_->setConnecting();
+    else
+        updateTray();
+}
+
+void MainWindow::endUpdateDownload()
+{
+    progressDlg_.reset();
+    restoreTrayAfterDownload();
+    if (updater_)
+        updater_->cancelDownloadUpdate();
+}
+
+void MainWindow::onCancelDownloadNewUpdate()
+{
+    endUpdateDownload();
+    updateUnderWay_ = false;
+}
+
+void MainWindow::onFailDownloadNewUpdate()
+{
+    endUpdateDownload();
+    showWarningMessage(this, kProduct, tr("Error during downloading update."));
+    updateUnderWay_ = false;
+}
+
+// The installer failed its check: it is never started, and the window stays.
+void MainWindow::onFailInstallNewUpdate()
+{
+    endUpdateDownload();
+    showWarningMessage(this, kProduct, tr("Error during installing update."));
+    updateUnderWay_ = false;
+}
+
+void MainWindow::onDownloadNewUpdateComplited(QString updatePathName)
+{
+    connectWindow_->doUpdateClient(updatePathName);
+    progressDlg_.reset();
+    restoreTrayAfterDownload();
+    // Asked like any exit while a connection is active; the installer runs only if the exit goes
+    // ahead, and only after the application has ended.
+    installerAwaitingExit_ = updater_->verifiedInstaller();
+    onExit();
+    installerAwaitingExit_ = UpdateInstaller();
+    updateUnderWay_ = false;
+}
+
+UpdateInstaller MainWindow::takeAcceptedInstaller()
+{
+    UpdateInstaller installer = acceptedInstaller_;
+    acceptedInstaller_ = UpdateInstaller();
+    return installer;
 }

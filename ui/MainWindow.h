@@ -4,6 +4,7 @@
 #include "core/ServerIdentif.h"
 #include "ui/ConnectWindowHost.h"
 #include "ui_MainWindow.h"
+#include "updater/UpdateInstaller.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -11,11 +12,13 @@
 class AccountWindow;
 class ConnectWindow;
 class LoginWindow;
+class ProgressDlg;
 class QTimer;
 class ReachabilityQt;
 class SelectionAccountWindow;
 class ServerListWindow;
 class SettingsWindow;
+class SoftwareUpdater;
 class SubscriptionPurchaseWindow;
 class SystemTray;
 
@@ -50,6 +53,17 @@ public:
     bool isLite() const { return lite_; }
     bool isSignedIn() const { return signedIn_; }
 
+    // Update driver: the next check runs 5000 ms after the newest schedule; a failed check is
+    // scheduled again. One chain: a new schedule replaces a pending one.
+    void scheduleSoftwareUpdateCheck();
+    static constexpr int kUpdateCheckDelayMs = 5000;
+    QTimer* updateCheckTimer() const { return updateCheckTimer_.get(); }
+    SoftwareUpdater* updater() const { return updater_.get(); }
+    ProgressDlg* progressDialog() const { return progressDlg_.get(); }
+    // The verified installer whose download ended in an exit that went ahead; null otherwise. The
+    // application starts it once it has ended.
+    UpdateInstaller takeAcceptedInstaller();
+
 public slots:
     void onSettings();
     void onAccount();
@@ -80,6 +94,14 @@ private slots:
     void onStatusChangeWifi(bool connected, bool open, const QString& ssid);
     void onSubscriptionSelected(const QString& login);
     void onSubscriptionChange();
+    void onCheckSoftwareUpdateScheduled();
+    void onCheckSoftwareUpdateNewVersion();
+    void onCheckSoftwareFailed();
+    void onConfirmNewUpdate();
+    void onCancelDownloadNewUpdate();
+    void onFailDownloadNewUpdate();
+    void onFailInstallNewUpdate();
+    void onDownloadNewUpdateComplited(QString updatePathName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,6 +121,8 @@ private:
     void updateTray();
     bool stopConnectionForLogout();
     void finishExit();
+    void endUpdateDownload();
+    void restoreTrayAfterDownload();
 
     Ui::MainWindowClass ui;
     SystemTray* tray_ = nullptr;
@@ -109,12 +133,20 @@ private:
     std::shared_ptr<SubscriptionPurchaseWindow> purchaseWindow_;
     std::shared_ptr<AccountWindow> accountWindow_;
     std::shared_ptr<SelectionAccountWindow> selectionWindow_;
+    std::shared_ptr<SoftwareUpdater> updater_;
+    std::shared_ptr<ProgressDlg> progressDlg_;
     ReachabilityQt* reachability_ = nullptr;
     bool autoLoginPending_ = false;
     bool lite_ = true;
     // The connect page has been reached with this account's data (or its cached data, offline).
     bool signedIn_ = false;
     std::shared_ptr<QTimer> listRetryTimer_;
+    std::shared_ptr<QTimer> updateCheckTimer_;
     bool skipReauthOnActivate_ = false;
     bool inCloseEvent_ = false;
+    // From the question about a newer version until its road ends (answered No, download cancelled
+    // or failed, exit refused): no other check replaces the updater meanwhile.
+    bool updateUnderWay_ = false;
+    UpdateInstaller installerAwaitingExit_; // while the exit that follows a download is asked for
+    UpdateInstaller acceptedInstaller_; // that exit went ahead
 };

@@ -10,6 +10,7 @@ const QString LocalVpnService::kUser = QStringLiteral("alice");
 const QString LocalVpnService::kPassword = QStringLiteral("vpn-Secret \"quoted\"");
 const QString LocalVpnService::kLocation = QStringLiteral("Local");
 const QString LocalVpnService::kZone = QStringLiteral("Europe/Berlin");
+const QString LocalVpnService::kInstallerPath = QStringLiteral("/files/vantrel_update.run");
 
 bool LocalVpnService::start(const QString& folder, QString* error)
 {
@@ -30,7 +31,8 @@ bool LocalVpnService::start(const QString& folder, QString* error)
     }
     qputenv("VANTREL_CA_FILE", api_.caFile().toLocal8Bit());
     qputenv("VANTREL_API_HOST", api_.hostAndPort().toLocal8Bit());
-    api_.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), signInReply());
+    // Like the real service, it names its newest client: by default the one under test.
+    offerUpgrade(QStringLiteral("3.6.9"), installerLink());
     api_.setReply(QStringLiteral("/connect"), QStringLiteral("time"), ServiceReply::timezone(kZone));
     return true;
 }
@@ -42,6 +44,18 @@ void LocalVpnService::stop()
     tcpServer_.stop();
     udpServer_.stop();
     helper_.stop();
+}
+
+QString LocalVpnService::installerLink() const
+{
+    return QStringLiteral("https://%1%2").arg(api_.hostAndPort(), kInstallerPath);
+}
+
+void LocalVpnService::offerUpgrade(const QString& version, const QString& link)
+{
+    upgradeVersion_ = version;
+    upgradeLink_ = link;
+    api_.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), signInReply());
 }
 
 QByteArray LocalVpnService::signInReply(const QString& vpnPassword) const
@@ -60,5 +74,6 @@ QByteArray LocalVpnService::signInReply(const QString& vpnPassword) const
     reply.addServer(server);
     reply.setCertificate(kUser, TestPki::read(pki_.clientCert()), TestPki::read(pki_.clientKey()));
     reply.setConfig(VpnClientTemplate::make(TestPki::read(pki_.caCert())));
+    reply.setUpgrade(upgradeVersion_, upgradeLink_);
     return reply.signIn();
 }

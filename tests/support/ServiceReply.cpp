@@ -50,8 +50,18 @@ QByteArray ServiceReply::signIn(bool lite) const
     }
     if (!config_.isEmpty())
         xml += "  <config>" + b64(config_) + "</config>\n";
+    if (!upgradeVersion_.isEmpty() || !upgradeLink_.isEmpty())
+        xml += "  <upgrade><ver>" + b64(upgradeVersion_) + "</ver><link>" + b64(upgradeLink_)
+            + "</link></upgrade>\n";
     xml += "</reply>\n";
     return xml;
+}
+
+QByteArray ServiceReply::upgrade(const QString& version, const QString& link)
+{
+    ServiceReply reply;
+    reply.setUpgrade(version, link);
+    return reply.signIn();
 }
 
 QByteArray ServiceReply::timezone(const QString& zone)

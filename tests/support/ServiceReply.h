@@ -34,14 +34,25 @@ public:
     void addServer(const Server& server) { servers_ << server; }
     void setCertificate(const QString& user, const QByteArray& cert, const QByteArray& key);
     void setConfig(const QByteArray& config) { config_ = config; }
+    // The newest client the service offers (the update check reads the same reply); none when
+    // both are empty.
+    void setUpgrade(const QString& version, const QString& link)
+    {
+        upgradeVersion_ = version;
+        upgradeLink_ = link;
+    }
 
     QByteArray signIn(bool lite = false) const;
     static QByteArray timezone(const QString& zone);
     static QByteArray buyLink(const QString& link);
+    // A reply that carries only the "upgrade" element (what the update check reads of it).
+    static QByteArray upgrade(const QString& version, const QString& link);
 
 private:
     QList<Login> logins_;
     QList<Server> servers_;
     QList<QPair<QString, QPair<QByteArray, QByteArray>>> keys_;
     QByteArray config_;
+    QString upgradeVersion_;
+    QString upgradeLink_;
 };

@@ -40,6 +40,24 @@ QString replyKey(const QString& path, const QString& act)
 
 } // namespace
 
+TestHttpsServer::Answer TestHttpsServer::Answer::file(const QByteArray& body)
+{
+    Answer answer;
+    answer.body = body;
+    return answer;
+}
+
+TestHttpsServer::Answer TestHttpsServer::Answer::redirect(int status, const QByteArray& location)
+{
+    Answer answer;
+    answer.status = status;
+    answer.reason = status == 301 ? "Moved Permanently" : "Found";
+    answer.contentType = "text/html";
+    answer.location = location;
+    answer.body = "<html>moved</html>";
+    return answer;
+}
+
 QStringList TestHttpsServer::Request::keys() const
 {
     QStringList list;
@@ -255,6 +273,11 @@ void TestHttpsServer::sendAnswer(QTcpSocket* socket, const Request& request)
     const Fault fault = takeFault(false);
     if (fault == Fault::NoAnswer)
         return;
+    const auto served = answers_.constFind(request.path);
+    if (fault == Fault::None && served != answers_.constEnd()) {
+        sendServed(socket, served.value());
+        return;
+    }
     QByteArray reply;
     if (fault == Fault::NotFound) {
         reply = response(404, "Not Found", "<html>not found</html>");
@@ -269,6 +292,25 @@ void TestHttpsServer::sendAnswer(QTcpSocket* socket, const Request& request)
     }
     socket->write(reply);
     socket->disconnectFromHost();
+}
+
+void TestHttpsServer::sendServed(QTcpSocket* socket, const Answer& answer)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + answer.reason
+        + "\r\nContent-Type: " + answer.contentType + "\r\n";
+    if (!answer.location.isEmpty())
+        head += "Location: " + answer.location + "\r\n";
+    if (answer.announceLength)
+        head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    socket->write(head + "Connection: close\r\n\r\n");
+    if (answer.cutAt < 0) {
+        socket->write(answer.body);
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(answer.body.left(answer.cutAt));
+    if (answer.closeAtCut)
+        socket->disconnectFromHost();
 }
 
 TestHttpsServer::Request TestHttpsServer::parseTarget(const QByteArray& target)

@@ -31,6 +31,10 @@ class QTcpSocket;
 //   way web servers decode forms ("+" is a blank, then percent-decoding, UTF-8).
 // - setFault() makes the next requests (or connections) fail: 404, 500, no answer at all, the
 //   connection closed at once, or a certificate from another CA.
+// - setAnswer() serves any answer for a path whatever its query: a file (Answer::file), a redirect
+//   (Answer::redirect), another status, a body without Content-Length, or a body cut short, after
+//   which the connection is closed or left open without sending more. It takes precedence over
+//   setReply() for that path; faults still come first.
 // - holdAnswers() keeps the answers to the next requests to a path back until releaseHeld(), which
 //   answers the oldest one as it would be answered at that moment (replies and faults as set
 //   then). A client that gives up a held request closes its connection: droppedCount() tells.
@@ -56,6 +60,21 @@ public:
         QString value(const QString& key) const;
     };
 
+    struct Answer
+    {
+        int status = 200;
+        QByteArray reason = "OK";
+        QByteArray contentType = "application/octet-stream";
+        QByteArray location; // sent as the Location header when set
+        QByteArray body;
+        bool announceLength = true; // without Content-Length the body ends with the connection
+        int cutAt = -1; // send only this many bytes of the body (the length still names all of it)
+        bool closeAtCut = true; // then close the connection, or keep it open and send nothing more
+
+        static Answer file(const QByteArray& body);
+        static Answer redirect(int status, const QByteArray& location);
+    };
+
     explicit TestHttpsServer(QObject* parent = nullptr);
     ~TestHttpsServer() override;
 
@@ -74,7 +93,13 @@ public:
 
     void setReply(const QString& path, const QString& act, const QByteArray& body);
     bool setReplyFile(const QString& path, const QString& act, const QString& file);
-    void clearReplies() { replies_.clear(); }
+    void clearReplies()
+    {
+        replies_.clear();
+        answers_.clear();
+    }
+    void setAnswer(const QString& path, const Answer& answer) { answers_.insert(path, answer); }
+    void removeAnswer(const QString& path) { answers_.remove(path); }
 
     // count: how many requests (connections, for CloseAtOnce and UntrustedCertificate) the fault
     // applies to; -1 for all until the next setFault().
@@ -109,6 +134,7 @@ private:
     bool takeHold(const QString& path);
     void hold(QTcpSocket* socket, const Request& request);
     static Request parseTarget(const QByteArray& target);
+    static void sendServed(QTcpSocket* socket, const Answer& answer);
     static QString formDecode(const QByteArray& text);
 
     bool plain_ = false;
@@ -123,6 +149,7 @@ private:
     QSslCertificate otherCertificate_;
     QSslKey otherKey_;
     QHash<QString, QByteArray> replies_;
+    QHash<QString, Answer> answers_;
     Fault fault_ = Fault::None;
     int faultCount_ = 0;
     QList<Request> requests_;
@@ -140,3 +167,4 @@ private:
 
 Q_DECLARE_METATYPE(TestHttpsServer::Request)
 Q_DECLARE_METATYPE(TestHttpsServer::Fault)
+Q_DECLARE_METATYPE(TestHttpsServer::Answer)

@@ -10,12 +10,15 @@
 #include "api/NetworkManager.h"
 #include "core/LocalSettings.h"
 #include "core/SettingsKeys.h"
+#include "core/Version.h"
+#include "updater/SoftwareUpdater.h"
 #include "vpn/Connection.h"
 #include "vpn/MakeOVPNFile.h"
 #include "vpn/StunnelManager.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -108,6 +111,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void servesTheDemoAccount();
+    void offersASignedUpdate();
     void connectsThroughTheDemo_data();
     void connectsThroughTheDemo();
     void stopsEverything_data();
@@ -253,6 +257,43 @@ void tst_demoservice::servesTheDemoAccount()
     api.getBuyLinkRequest(QStringLiteral("vpn1"));
     QVERIFY(link.wait(20000));
     QVERIFY(link.first().at(0).toString().startsWith(QLatin1String("https://127.0.0.1:")));
+
+    // Without --offer-update the newest client it names is the client's own: nothing to offer.
+    QSignalSpy update(&api, &NetworkManager::programUpdate);
+    api.programUpdateRequest();
+    QVERIFY(update.wait(20000));
+    QCOMPARE(update.first().at(0).toString(), kAppVersion);
+    QCOMPARE(update.first().at(2).toBool(), true);
+}
+
+// With --offer-update a newer client is offered; its installer passes the client's check with the
+// root and publisher of the environment file, and, once checked, only says that it ran.
+void tst_demoservice::offersASignedUpdate()
+{
+    QVERIFY(startDemo(false, { QStringLiteral("--offer-update") }));
+    QVERIFY(QFileInfo(environment_.value(QStringLiteral("VANTREL_UPDATE_CA_FILE"))).isFile());
+    QCOMPARE(environment_.value(QStringLiteral("VANTREL_UPDATE_PUBLISHER")),
+             QStringLiteral("Vantrel Test Publisher"));
+    NetworkManager::instance()->authRequest(QStringLiteral("demo"), QStringLiteral("demo"));
+    SoftwareUpdater updater;
+    QSignalSpy newUpdate(&updater, &SoftwareUpdater::newUpdate);
+    updater.check();
+    QVERIFY(newUpdate.wait(20000));
+    QVERIFY(SoftwareUpdater::versionToInt(updater.version()) > SoftwareUpdater::versionToInt(kAppVersion));
+
+    QSignalSpy complete(&updater, &SoftwareUpdater::downloadComplited);
+    QSignalSpy install(&updater, &SoftwareUpdater::installFailed);
+    QSignalSpy download(&updater, &SoftwareUpdater::downloadFailed);
+    updater.downloadUpdate();
+    QTRY_VERIFY_WITH_TIMEOUT(complete.count() + install.count() + download.count() > 0, 20000);
+    QCOMPARE(complete.count(), 1);
+    QProcess installer;
+    installer.start(updater.verifiedInstaller().path(), { QStringLiteral("/VERYSILENT") });
+    QVERIFY(installer.waitForFinished(10000));
+    QCOMPARE(installer.exitCode(), 0);
+    QCOMPARE(
+        QString::fromUtf8(installer.readAllStandardOutput()),
+        QStringLiteral("Vantrel demo update %1 installer ran with: /VERYSILENT\n").arg(updater.version()));
 }
 
 // What the client does once signed in: OpenVPN through the demo's helper to the demo's servers over

@@ -377,9 +377,10 @@ void TestMainFlow::exitAnsweredYesLeavesNothingRunning()
     boxes_->queueAnswer(QMessageBox::Yes);
     QVERIFY(quitRequested([this] { window_->tray()->quitAction()->trigger(); }));
     QCOMPARE(boxes_->boxes().size(), 1);
-    // Gone when the program asks to end, before its window is destroyed.
-    QVERIFY(openVpnProcesses().isEmpty());
+    // The exit road has told OpenVPN to end and ended stunnel: both are gone while the window still
+    // stands (OpenVPN ends on its own time after the request, so it is waited for).
     QVERIFY(stunnelClients().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(openVpnProcesses().isEmpty(), 10000);
     QCOMPARE_CALLS(callsSince(mark), QStringList { QStringLiteral("2") });
     window_.reset();
     QCOMPARE_CALLS(callsSince(mark), QStringList { QStringLiteral("2") });
