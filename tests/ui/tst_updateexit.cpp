@@ -181,8 +181,11 @@ void TestUpdateExit::exitAnsweredYesRunsTheInstallerAfterTheEnd()
     QVERIFY(quitRequested([this] { offerAndDownload(); }, 60000));
     QCOMPARE(boxes_->boxes().size(), 2);
     QCOMPARE(boxes_->boxes().at(1).text, kExitQuestion);
-    // The exit has taken the tunnel down; the installer waits for the application's last step.
-    QVERIFY(openVpnProcesses().isEmpty());
+    // The exit has asked for the tunnel to end (OpenVPN ends on its own time after the request);
+    // the installer waits for the application's last step.
+    QTRY_VERIFY_WITH_TIMEOUT(openVpnProcesses().isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        service_.helper().journal().mid(mark).contains(QStringLiteral("openvpn-exited")), 15000);
     QCOMPARE(log_->count(QStringLiteral("Execute install update")), 0);
     QVERIFY(MarkerInstaller::arguments(marker_).isEmpty());
 
