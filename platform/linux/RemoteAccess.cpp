@@ -157,8 +157,9 @@ private slots:
 private:
     bool ensureBus();
     QDBusMessage call(const QString& path, const QString& iface, const QString& method,
-                      const QVariantList& args = {});
-    bool property(const QString& path, const QString& iface, const QString& name, QVariant* value);
+                      const QVariantList& args = {}, bool quiet = false);
+    bool property(const QString& path, const QString& iface, const QString& name, QVariant* value,
+                  bool quiet = false);
     NmSettings profileSettings(bool withSecrets) const;
     quint32 writeProfile(bool withSecrets);
     QString findProfile(QString* uuid);
@@ -215,20 +216,20 @@ bool NetworkManagerDialler::ensureBus()
 }
 
 QDBusMessage NetworkManagerDialler::call(const QString& path, const QString& iface, const QString& method,
-                                         const QVariantList& args)
+                                         const QVariantList& args, bool quiet)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(kService, path, iface, method);
     message.setArguments(args);
     const QDBusMessage reply = bus_.call(message, QDBus::Block, kCallTimeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage)
+    if (reply.type() == QDBusMessage::ErrorMessage && !quiet)
         qWarning() << "RemoteAccess:" << method << "on" << path << "failed:" << reply.errorName();
     return reply;
 }
 
 bool NetworkManagerDialler::property(const QString& path, const QString& iface, const QString& name,
-                                     QVariant* value)
+                                     QVariant* value, bool quiet)
 {
-    const QDBusMessage reply = call(path, kPropertiesIface, QStringLiteral("Get"), { iface, name });
+    const QDBusMessage reply = call(path, kPropertiesIface, QStringLiteral("Get"), { iface, name }, quiet);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     *value = reply.arguments().first().value<QDBusVariant>().variant();
@@ -432,8 +433,9 @@ void NetworkManagerDialler::onVpnStateChanged(uint state, uint reason, const QDB
 bool NetworkManagerDialler::connectStatus(const Handle& handle)
 {
     QVariant state;
-    if (handle.isEmpty() || !ensureBus() || !property(handle, kActiveIface, QStringLiteral("State"), &state))
-        return false; // the active connection object is gone
+    if (handle.isEmpty() || !ensureBus()
+        || !property(handle, kActiveIface, QStringLiteral("State"), &state, true))
+        return false; // the active connection object is gone: the usual end of a link
     return state.toUInt() < kActiveDeactivating;
 }
 
