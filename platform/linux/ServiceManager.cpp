@@ -52,7 +52,8 @@ bool ServiceManager::ensureStarted(const QString& unitName)
     const QDBusReply<QDBusObjectPath> unit = manager.call(QStringLiteral("GetUnit"), unitName);
     if (unit.isValid() && isActive(bus, unit.value().path()))
         return true;
-    const QDBusReply<QDBusObjectPath> job = manager.call(QStringLiteral("StartUnit"), unitName, QStringLiteral("replace"));
+    const QDBusReply<QDBusObjectPath> job
+        = manager.call(QStringLiteral("StartUnit"), unitName, QStringLiteral("replace"));
     if (!job.isValid()) {
         qWarning() << "ServiceManager: starting" << unitName << "refused:" << job.error().message();
         return false;

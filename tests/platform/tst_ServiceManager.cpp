@@ -53,7 +53,8 @@ void TestServiceManager::initTestCase()
                         { QStringLiteral("org.freedesktop.systemd1.Manager"), QStringLiteral("StartUnit"),
                           QStringLiteral("ss"), QStringLiteral("o"),
                           QStringLiteral("if args[0] == 'refusing.service':\n"
-                                         "    raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.AccessDenied')\n"
+                                         "    raise dbus.exceptions.DBusException('no', "
+                                         "name='org.freedesktop.DBus.Error.AccessDenied')\n"
                                          "ret = dbus.ObjectPath('/org/freedesktop/systemd1/job/1')\n"
                                          "objects[self.units[args[0]]].UpdateProperties("
                                          "'org.freedesktop.systemd1.Unit', {'ActiveState': 'active'})") })
