@@ -9,6 +9,7 @@ qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5 libqt5svg5-dev
 libssl-dev openssl
 openvpn stunnel4 iputils-ping iproute2 procps
 xvfb xauth x11-apps libglib2.0-bin
+dbus-daemon python3-dbusmock
 fonts-liberation fonts-noto-core fonts-noto-cjk"
 
 # Country flags: npm's flag-icons package (MIT licence), rendered to PNG by the build.

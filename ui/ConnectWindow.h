@@ -79,6 +79,7 @@ public:
     ShowLog* showLogWindow() const { return showLog_.get(); }
     RotateWidget* rotateWidget() const { return rotateWidget_.get(); }
     int connectAttempts() const { return connectAttempts_; }
+    Connection& connection() { return connection_; }
 
     Ui::ConnectWindow ui;
 

@@ -2,6 +2,7 @@
 
 #include "platform/HelperChannel.h"
 #include "platform/RuntimeFolder.h"
+#include "platform/ServiceManager.h"
 #include "vpn/HelperReply.h"
 #include "vpn/HelperRequest.h"
 
@@ -597,6 +598,11 @@ bool OpenVPNConnectorQt::changeTimezone(bool restore, const QString& timezoneIAN
 }
 
 // "End the OpenVPN you started for me": answered 1 once nothing of this user runs any more.
+bool OpenVPNConnectorQt::ensureServiceStarted(const QString& serviceName)
+{
+    return ServiceManager::ensureStarted(serviceName);
+}
+
 bool OpenVPNConnectorQt::helperCommand6()
 {
     quint8 result = 0;

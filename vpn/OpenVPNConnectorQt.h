@@ -41,6 +41,8 @@ public:
     bool timezonechangeSupported();
     bool changeTimezone(bool restore, const QString& timezoneIANA);
     bool helperCommand6();
+    // Has the system's service manager run the named service (see ServiceManager::ensureStarted).
+    bool ensureServiceStarted(const QString& serviceName);
 
     // The command line that starts OpenVPN for this run.
     QString openVpnCommandLine() const;

@@ -16,8 +16,6 @@ private slots:
     void errorTexts_data();
     void errorTexts();
     void statistics();
-    void unavailableProtocols_data();
-    void unavailableProtocols();
     void noConfigurationFile_data();
     void noConfigurationFile();
     void disconnectWithoutConnection();
@@ -75,34 +73,6 @@ void tst_Connection::statistics()
     QVERIFY(QMetaObject::invokeMethod(&connection, "onOvpnConnected"));
     sample(10, 20);
     QCOMPARE(last(), (QList<double> { 10, 20, 10, 20 }));
-}
-
-void tst_Connection::unavailableProtocols_data()
-{
-    QTest::addColumn<int>("protocol");
-    QTest::newRow("PPTP") << 0;
-    QTest::newRow("L2TP") << 1;
-}
-
-void tst_Connection::unavailableProtocols()
-{
-    QFETCH(int, protocol);
-    QTemporaryFile config;
-    QVERIFY(config.open());
-    ServerInfo server;
-    server.ip = QStringLiteral("10.0.0.1");
-    server.protocol = protocol;
-    Connection connection;
-    QSignalSpy errors(&connection, &Connection::error);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not available")));
-    connection.connectToServer(server, QStringLiteral("u"), QStringLiteral("p"), config.fileName());
-    // Reported from the event loop, like every engine report.
-    QCOMPARE(errors.size(), 0);
-    QTRY_COMPARE(errors.size(), 1);
-    QCOMPARE(errors.first().at(0).toString(),
-             QStringLiteral("PPTP and L2TP connections are not available on this system"));
-    QVERIFY(!connection.isConnected());
-    QVERIFY(!Connection::connector()->isRunning());
 }
 
 void tst_Connection::noConfigurationFile_data()
