@@ -9,6 +9,8 @@
 
 #include "api/GetManager.h"
 #include "api/NetworkManager.h"
+#include "core/LocalSettings.h"
+#include "core/SettingsKeys.h"
 #include "support/LargeCatalogue.h"
 #include "support/TestHttpsServer.h"
 
@@ -137,7 +139,11 @@ int child(const QString& which)
         volatile qint64 sink = floorWork(body);
         (void)sink;
         ms = timer.nsecsElapsed() / 1e6;
-    } else if (which == QLatin1String("first") || which == QLatin1String("prepare")) {
+    } else if (which == QLatin1String("first")) {
+        ms = signIn(new NetworkManager);
+    } else if (which == QLatin1String("prepare")) {
+        // A user who chose to be remembered: the store keeps the catalogue across starts.
+        LocalSettings::instance()->setValue(settingsKeys::rememberUser, true);
         ms = signIn(new NetworkManager);
     } else if (which == QLatin1String("load")) {
         loadedManager(&ms);
