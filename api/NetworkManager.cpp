@@ -481,7 +481,8 @@ void NetworkManager::mergePingResults(const QVector<ServerInfo>& measured)
         if (server.type == 2)
             server.ping += doublePing_.value(server.name, 0);
     }
-    saveCache();
+    // Not saved: times are not part of the stored records, so a save would only rewrite the same
+    // file, stalling the window once per round.
     emit serverUpdated(ApiError::NoError, QString());
 }
 
