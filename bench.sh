@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 scripts/setup.sh
 cmake --build build --target benchmarks
 for b in build/benchmarks/bench_*; do
-    [ -x "$b" ] || continue
+    [ -f "$b" ] && [ -x "$b" ] || continue # not the *_autogen folders
     echo "== $(basename "$b")"
     QT_QPA_PLATFORM=offscreen "$b"
 done
