@@ -2,6 +2,8 @@
 
 #include <QSortFilterProxyModel>
 
+class AbstractServerModel;
+
 // The four modes every list proxy offers the location page.
 class AbstractFilterModel : public QSortFilterProxyModel
 {
@@ -14,4 +16,14 @@ public:
     virtual void showDoubleServers() = 0;
     // Standard and Double VPN servers whose name holds the text.
     virtual void setSearchText(const QString& text) = 0;
+
+    void setSourceModel(QAbstractItemModel* model) override;
+
+protected:
+    // The lower-cased column 0 text of a source row, ready-made when the source is one of the
+    // page's models.
+    QString lowerName(const QModelIndex& sourceIndex) const;
+
+private:
+    const AbstractServerModel* servers_ = nullptr;
 };

@@ -18,3 +18,8 @@ QVariant AbstractServerModel::recordData(const ServerInfo& server, int column, i
         return server.favorite;
     return {};
 }
+
+QString AbstractServerModel::lowerName(const QModelIndex& index) const
+{
+    return index.sibling(index.row(), 0).data(Qt::DisplayRole).toString().toLower();
+}

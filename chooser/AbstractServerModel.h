@@ -19,6 +19,9 @@ public:
     virtual QList<ServerInfo> favoriteServers() const = 0;
     // The record of a server row; a default record for anything else.
     virtual ServerInfo serverInfo(const QModelIndex& index) const = 0;
+    // The row's column 0 text lower-cased, which the proxies sort and search by. Models that hold
+    // thousands of rows keep it ready instead of lower-casing it on each of the sort's comparisons.
+    virtual QString lowerName(const QModelIndex& index) const;
 
 protected:
     // The item data of a server's row, as the comment above lays it out.

@@ -32,6 +32,7 @@ void PingSortFilterProxyModel::setSearchText(const QString& text)
     favouritesMode = true;
     doubleMode = true;
     searchText = text;
+    foldedSearch = text.toLower();
     invalidateFilter();
 }
 
@@ -48,18 +49,17 @@ bool PingSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex
         return kind == 2;
     if (kind != 1 && kind != 2)
         return false;
-    return searchText.isEmpty()
-        || c0.data(Qt::DisplayRole).toString().toLower().contains(searchText.toLower());
+    return foldedSearch.isEmpty() || lowerName(c0).contains(foldedSearch);
 }
 
 bool PingSortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const QString a = left.data(Qt::DisplayRole).toString();
-    const QString b = right.data(Qt::DisplayRole).toString();
-    const QString dash = QStringLiteral("-");
-    const bool aDouble = a.contains(dash);
-    const bool bDouble = b.contains(dash);
+    // Lower-casing keeps every "-", so the ready-made names answer both questions.
+    const QString a = lowerName(left);
+    const QString b = lowerName(right);
+    const bool aDouble = a.contains(QLatin1Char('-'));
+    const bool bDouble = b.contains(QLatin1Char('-'));
     if (aDouble != bDouble)
         return !aDouble;
-    return a.toLower() < b.toLower();
+    return a < b;
 }

@@ -2,7 +2,7 @@
 
 #include <QDebug>
 #include <QThreadPool>
-#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -22,23 +22,18 @@ QString mark(bool value)
 ServerPingModel::ServerPingModel(QObject* parent)
     : AbstractServerModel(parent)
     , pool(new QThreadPool(this))
-    , timer(new QTimer(this))
 {
     pool->setMaxThreadCount(4);
-    timer->setInterval(10);
-    connect(timer, &QTimer::timeout, this, &ServerPingModel::onPingTimerTimeout);
 }
 
 ServerPingModel::~ServerPingModel()
 {
     stopPing();
-    delete timer;
     delete pool;
 }
 
 void ServerPingModel::stopPing()
 {
-    timer->stop();
     pool->clear();
     pool->waitForDone(1);
 }
@@ -48,7 +43,7 @@ int ServerPingModel::rowCount(const QModelIndex& parent) const
     // A flat list: only the root has rows.
     if (parent.isValid())
         return 0;
-    return servers.size();
+    return rows.size();
 }
 
 int ServerPingModel::columnCount(const QModelIndex&) const
@@ -61,34 +56,43 @@ QVariant ServerPingModel::headerData(int, Qt::Orientation, int) const
     return {};
 }
 
+const ServerPingModel::Row* ServerPingModel::rowOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= rows.size())
+        return nullptr;
+    return &rows.at(index.row());
+}
+
 QVariant ServerPingModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
+    const Row* row = rowOf(index);
+    if (!row)
         return {};
-    return recordData(serverInfo(index), index.column(), role);
+    return recordData(row->record, index.column(), role);
 }
 
 ServerInfo ServerPingModel::serverInfo(const QModelIndex& index) const
 {
-    if (!index.isValid() || !rowIds.contains(index.row()))
-        return ServerInfo();
-    const QString name = rowIds.value(index.row());
-    if (!servers.contains(name))
-        return ServerInfo();
-    return servers.value(name);
+    const Row* row = rowOf(index);
+    return row ? row->record : ServerInfo();
+}
+
+QString ServerPingModel::lowerName(const QModelIndex& index) const
+{
+    const Row* row = rowOf(index);
+    return row ? row->lowerName : QString();
 }
 
 bool ServerPingModel::setData(const QModelIndex& index, const QVariant& value, int)
 {
     if (index.row() < 0 || index.column() < 0 || !index.model() || index.column() != 1)
         return false;
-    const QString name = rowIds.value(index.row());
-    ServerInfo r = servers.value(name);
+    Row* row = index.row() < rows.size() ? &rows[index.row()] : nullptr;
+    ServerInfo r = row ? row->record : ServerInfo();
     const bool next = value.toBool();
     qDebug() << index << withoutPassword(r) << mark(r.favorite) << mark(next);
-    if (r.favorite != next) {
-        r.favorite = next;
-        servers.insert(name, r);
+    if (row && r.favorite != next) {
+        row->record.favorite = next;
         emit favoriteChanged();
     }
     emit dataChanged(index, index, {});
@@ -99,37 +103,58 @@ void ServerPingModel::setServers(const QVector<ServerInfo>& list)
 {
     beginResetModel();
     stopPing();
-    servers.clear();
-    rowIds.clear();
+    rows.clear();
+    rowOfName.clear();
+    rows.reserve(list.size());
     // One row per name, placed where the name first appears; a later record of the same name
     // replaces the earlier one in that row, so no row is left without a record.
     for (const ServerInfo& s : list) {
-        if (!servers.contains(s.name))
-            rowIds.insert(rowIds.size(), s.name);
-        servers.insert(s.name, s);
+        const auto known = rowOfName.constFind(s.name);
+        if (known != rowOfName.constEnd()) {
+            rows[known.value()].record = s;
+            continue;
+        }
+        rowOfName.insert(s.name, rows.size());
+        rows.append(Row { s, s.name.toLower() });
     }
     endResetModel();
     emit progressPing(0.0f);
-    timer->start();
 }
+
+namespace {
+
+bool byName(const ServerInfo* a, const ServerInfo* b)
+{
+    return a->name < b->name;
+}
+
+} // namespace
 
 QList<ServerInfo> ServerPingModel::favoriteServers() const
 {
-    QList<ServerInfo> result;
-    for (const ServerInfo& s : servers) {
-        if (s.favorite)
-            result << s;
+    QVector<const ServerInfo*> marked;
+    for (const Row& row : rows) {
+        if (row.record.favorite)
+            marked << &row.record;
     }
+    std::sort(marked.begin(), marked.end(), byName);
+    QList<ServerInfo> result;
+    for (const ServerInfo* s : qAsConst(marked))
+        result << *s;
     return result;
 }
 
 ServerInfo ServerPingModel::bestServer() const
 {
+    QVector<const ServerInfo*> byNameOrder;
+    for (const Row& row : rows)
+        byNameOrder << &row.record;
+    std::sort(byNameOrder.begin(), byNameOrder.end(), byName);
     ServerInfo best;
     bool first = true;
-    for (const ServerInfo& s : servers) {
-        if (first || best.ping < 1 || (s.ping > 0 && s.ping < best.ping)) {
-            best = s;
+    for (const ServerInfo* s : qAsConst(byNameOrder)) {
+        if (first || best.ping < 1 || (s->ping > 0 && s->ping < best.ping)) {
+            best = *s;
             first = false;
         }
     }

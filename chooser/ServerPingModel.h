@@ -2,13 +2,12 @@
 
 #include "chooser/AbstractServerModel.h"
 
-#include <QMap>
+#include <QHash>
 
 class QThreadPool;
-class QTimer;
 
 // The flat list: one row per server name, for the Standard VPN and search views. The records come
-// with their latency already measured; the ping apparatus here stays idle.
+// with their latency already measured; the ping apparatus here stays idle (no timer runs).
 class ServerPingModel : public AbstractServerModel
 {
     Q_OBJECT
@@ -25,6 +24,7 @@ public:
     void setServers(const QVector<ServerInfo>& servers) override;
     QList<ServerInfo> favoriteServers() const override;
     ServerInfo serverInfo(const QModelIndex& index) const override;
+    QString lowerName(const QModelIndex& index) const override;
 
     // The record with the smallest positive latency, the earlier name winning ties.
     ServerInfo bestServer() const;
@@ -42,10 +42,17 @@ private slots:
     void onPingTimerTimeout() { }
 
 private:
-    void stopPing();
+    struct Row
+    {
+        ServerInfo record;
+        QString lowerName;
+    };
 
-    QMap<QString, ServerInfo> servers;
-    QMap<int, QString> rowIds;
+    void stopPing();
+    const Row* rowOf(const QModelIndex& index) const;
+
+    // Rows in the order their names first appear; data() answers from here without copying.
+    QVector<Row> rows;
+    QHash<QString, int> rowOfName;
     QThreadPool* pool = nullptr;
-    QTimer* timer = nullptr;
 };

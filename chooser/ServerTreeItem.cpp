@@ -2,6 +2,7 @@
 
 ServerTreeItem::ServerTreeItem(const ServerInfo& record, ServerTreeItem* parentItem)
     : data(record)
+    , sortKey((record.name.isEmpty() ? record.group : record.name).toLower())
     , parent(parentItem)
 { }
 
@@ -12,6 +13,7 @@ ServerTreeItem::~ServerTreeItem()
 
 void ServerTreeItem::appendChild(ServerTreeItem* child)
 {
+    child->rowInParent = children.size();
     children.append(child);
 }
 
@@ -34,7 +36,5 @@ ServerTreeItem* ServerTreeItem::parentItem() const
 
 int ServerTreeItem::row() const
 {
-    if (!parent)
-        return 0;
-    return parent->children.indexOf(const_cast<ServerTreeItem*>(this));
+    return parent ? rowInParent : 0;
 }

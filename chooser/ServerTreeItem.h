@@ -21,8 +21,11 @@ public:
     int row() const;
 
     ServerInfo data;
+    // The lower-cased text the list sorts by, computed once when the item is made.
+    QString sortKey;
 
 private:
     QList<ServerTreeItem*> children;
     ServerTreeItem* parent;
+    int rowInParent = 0; // kept by appendChild: views ask for it on every parent() call
 };

@@ -2,7 +2,7 @@
 
 #include "chooser/ServerTreeItem.h"
 
-#include <QStringList>
+#include <QHash>
 
 ServerTreeModel::ServerTreeModel(QObject* parent)
     : AbstractServerModel(parent)
@@ -15,7 +15,8 @@ ServerTreeModel::~ServerTreeModel()
 
 QString ServerTreeModel::groupTitle(const QString& name)
 {
-    return name.split(QLatin1Char('-'), Qt::KeepEmptyParts).first();
+    const int dash = name.indexOf(QLatin1Char('-'));
+    return dash < 0 ? name : name.left(dash);
 }
 
 ServerTreeItem* ServerTreeModel::itemOf(const QModelIndex& index) const
@@ -133,24 +134,27 @@ void ServerTreeModel::setServers(const QVector<ServerInfo>& list)
     servers.clear();
     delete root;
     root = new ServerTreeItem(ServerInfo(), nullptr);
-    QStringList titles;
+    // One pass: groups appear in first-seen order, each server goes under its group in input order.
+    QHash<QString, ServerTreeItem*> groups;
     for (const ServerInfo& s : list) {
         servers.insert(ServerIdentif(s.user, s.name), s);
         const QString title = groupTitle(s.name);
-        if (!titles.contains(title))
-            titles << title;
-    }
-    for (const QString& title : qAsConst(titles)) {
-        ServerInfo groupRecord;
-        groupRecord.group = title;
-        auto* group = new ServerTreeItem(groupRecord, root);
-        root->appendChild(group);
-        for (const ServerInfo& s : list) {
-            if (groupTitle(s.name) == title)
-                group->appendChild(new ServerTreeItem(s, group));
+        ServerTreeItem*& group = groups[title];
+        if (!group) {
+            ServerInfo groupRecord;
+            groupRecord.group = title;
+            group = new ServerTreeItem(groupRecord, root);
+            root->appendChild(group);
         }
+        group->appendChild(new ServerTreeItem(s, group));
     }
     endResetModel();
+}
+
+QString ServerTreeModel::lowerName(const QModelIndex& index) const
+{
+    const ServerTreeItem* item = index.isValid() && index.model() == this ? itemOf(index) : nullptr;
+    return item ? item->sortKey : QString();
 }
 
 QList<ServerInfo> ServerTreeModel::favoriteServers() const

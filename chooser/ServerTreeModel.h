@@ -30,6 +30,7 @@ public:
     void setServers(const QVector<ServerInfo>& servers) override;
     QList<ServerInfo> favoriteServers() const override;
     ServerInfo serverInfo(const QModelIndex& index) const override;
+    QString lowerName(const QModelIndex& index) const override;
 
     // The part of a name before the first "-"; a name without "-" is its own title.
     static QString groupTitle(const QString& name);

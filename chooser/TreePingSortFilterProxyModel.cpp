@@ -32,6 +32,7 @@ void TreePingSortFilterProxyModel::setSearchText(const QString& text)
     favouritesMode = true;
     doubleMode = true;
     searchText = text;
+    foldedSearch = text.toLower();
     invalidateFilter();
 }
 
@@ -62,11 +63,10 @@ bool TreePingSortFilterProxyModel::acceptsServer(int sourceRow, const QModelInde
         return c0.data(serverRoles::kind).toInt() == 1;
     if (!favouritesMode && doubleMode)
         return c0.data(serverRoles::kind).toInt() == 2;
-    return searchText.isEmpty()
-        || c0.data(Qt::DisplayRole).toString().toLower().contains(searchText.toLower());
+    return foldedSearch.isEmpty() || lowerName(c0).contains(foldedSearch);
 }
 
 bool TreePingSortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    return left.data(Qt::DisplayRole).toString().toLower() < right.data(Qt::DisplayRole).toString().toLower();
+    return lowerName(left) < lowerName(right);
 }
