@@ -9,9 +9,15 @@ void AbstractFilterModel::setSourceModel(QAbstractItemModel* model)
     QSortFilterProxyModel::setSourceModel(model);
 }
 
-QString AbstractFilterModel::lowerName(const QModelIndex& sourceIndex) const
+const QString& AbstractFilterModel::lowerName(const QModelIndex& sourceIndex, QString& scratch) const
 {
-    if (servers_)
-        return servers_->lowerName(sourceIndex);
-    return sourceIndex.sibling(sourceIndex.row(), 0).data(Qt::DisplayRole).toString().toLower();
+    if (const QString* ready = servers_ ? servers_->lowerNameAt(sourceIndex) : nullptr)
+        return *ready;
+    scratch = sourceIndex.sibling(sourceIndex.row(), 0).data(Qt::DisplayRole).toString().toLower();
+    return scratch;
+}
+
+const ServerInfo* AbstractFilterModel::recordAt(const QModelIndex& sourceIndex) const
+{
+    return servers_ ? servers_->recordAt(sourceIndex) : nullptr;
 }

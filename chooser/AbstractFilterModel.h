@@ -3,6 +3,7 @@
 #include <QSortFilterProxyModel>
 
 class AbstractServerModel;
+struct ServerInfo;
 
 // The four modes every list proxy offers the location page.
 class AbstractFilterModel : public QSortFilterProxyModel
@@ -20,9 +21,11 @@ public:
     void setSourceModel(QAbstractItemModel* model) override;
 
 protected:
-    // The lower-cased column 0 text of a source row, ready-made when the source is one of the
-    // page's models.
-    QString lowerName(const QModelIndex& sourceIndex) const;
+    // The lower-cased column 0 text of a source row: the source's ready-made one, else computed
+    // into scratch.
+    const QString& lowerName(const QModelIndex& sourceIndex, QString& scratch) const;
+    // The source's stored record of a server row, or null.
+    const ServerInfo* recordAt(const QModelIndex& sourceIndex) const;
 
 private:
     const AbstractServerModel* servers_ = nullptr;

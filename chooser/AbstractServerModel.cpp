@@ -19,7 +19,12 @@ QVariant AbstractServerModel::recordData(const ServerInfo& server, int column, i
     return {};
 }
 
-QString AbstractServerModel::lowerName(const QModelIndex& index) const
+const ServerInfo* AbstractServerModel::recordAt(const QModelIndex&) const
 {
-    return index.sibling(index.row(), 0).data(Qt::DisplayRole).toString().toLower();
+    return nullptr;
+}
+
+const QString* AbstractServerModel::lowerNameAt(const QModelIndex&) const
+{
+    return nullptr;
 }

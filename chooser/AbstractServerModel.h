@@ -19,9 +19,12 @@ public:
     virtual QList<ServerInfo> favoriteServers() const = 0;
     // The record of a server row; a default record for anything else.
     virtual ServerInfo serverInfo(const QModelIndex& index) const = 0;
-    // The row's column 0 text lower-cased, which the proxies sort and search by. Models that hold
-    // thousands of rows keep it ready instead of lower-casing it on each of the sort's comparisons.
-    virtual QString lowerName(const QModelIndex& index) const;
+    // Direct looks at what a row holds, so that the proxies can filter and sort thousands of rows
+    // without a QVariant and a copy per question. The stored record of a server row, or null (a
+    // group or header row, or a model that does not offer it).
+    virtual const ServerInfo* recordAt(const QModelIndex& index) const;
+    // The row's column 0 text lower-cased, kept ready by the model; null where it keeps none.
+    virtual const QString* lowerNameAt(const QModelIndex& index) const;
 
 protected:
     // The item data of a server's row, as the comment above lays it out.

@@ -1,6 +1,7 @@
 #include "chooser/PingSortFilterProxyModel.h"
 
 #include "chooser/AbstractServerModel.h"
+#include "core/ServerInfo.h"
 
 PingSortFilterProxyModel::PingSortFilterProxyModel(QObject* parent)
     : AbstractFilterModel(parent)
@@ -39,24 +40,29 @@ void PingSortFilterProxyModel::setSearchText(const QString& text)
 bool PingSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     const QModelIndex c0 = sourceModel()->index(sourceRow, 0, sourceParent);
-    const QModelIndex c1 = sourceModel()->index(sourceRow, 1, sourceParent);
-    const int kind = c0.data(serverRoles::kind).toInt();
-    if (favouritesMode && !doubleMode)
-        return c1.data(Qt::DisplayRole).toBool();
+    const ServerInfo* record = recordAt(c0);
+    const int kind = record ? record->type : c0.data(serverRoles::kind).toInt();
+    if (favouritesMode && !doubleMode) {
+        if (record)
+            return record->favorite;
+        return sourceModel()->index(sourceRow, 1, sourceParent).data(Qt::DisplayRole).toBool();
+    }
     if (!favouritesMode && !doubleMode)
         return kind == 1;
     if (!favouritesMode && doubleMode)
         return kind == 2;
     if (kind != 1 && kind != 2)
         return false;
-    return foldedSearch.isEmpty() || lowerName(c0).contains(foldedSearch);
+    QString scratch;
+    return foldedSearch.isEmpty() || lowerName(c0, scratch).contains(foldedSearch);
 }
 
 bool PingSortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
     // Lower-casing keeps every "-", so the ready-made names answer both questions.
-    const QString a = lowerName(left);
-    const QString b = lowerName(right);
+    QString scratchA, scratchB;
+    const QString& a = lowerName(left, scratchA);
+    const QString& b = lowerName(right, scratchB);
     const bool aDouble = a.contains(QLatin1Char('-'));
     const bool bDouble = b.contains(QLatin1Char('-'));
     if (aDouble != bDouble)

@@ -77,10 +77,16 @@ ServerInfo ServerPingModel::serverInfo(const QModelIndex& index) const
     return row ? row->record : ServerInfo();
 }
 
-QString ServerPingModel::lowerName(const QModelIndex& index) const
+const ServerInfo* ServerPingModel::recordAt(const QModelIndex& index) const
 {
     const Row* row = rowOf(index);
-    return row ? row->lowerName : QString();
+    return row ? &row->record : nullptr;
+}
+
+const QString* ServerPingModel::lowerNameAt(const QModelIndex& index) const
+{
+    const Row* row = rowOf(index);
+    return row ? &row->lowerName : nullptr;
 }
 
 bool ServerPingModel::setData(const QModelIndex& index, const QVariant& value, int)

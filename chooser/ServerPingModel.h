@@ -24,7 +24,8 @@ public:
     void setServers(const QVector<ServerInfo>& servers) override;
     QList<ServerInfo> favoriteServers() const override;
     ServerInfo serverInfo(const QModelIndex& index) const override;
-    QString lowerName(const QModelIndex& index) const override;
+    const ServerInfo* recordAt(const QModelIndex& index) const override;
+    const QString* lowerNameAt(const QModelIndex& index) const override;
 
     // The record with the smallest positive latency, the earlier name winning ties.
     ServerInfo bestServer() const;

@@ -3,6 +3,7 @@
 #include "chooser/ServerTreeItem.h"
 
 #include <QHash>
+#include <algorithm>
 
 ServerTreeModel::ServerTreeModel(QObject* parent)
     : AbstractServerModel(parent)
@@ -120,8 +121,8 @@ bool ServerTreeModel::setData(const QModelIndex& index, const QVariant& value, i
     const bool next = value.toBool();
     if (r.favorite != next) {
         r.favorite = next;
-        servers.insert(ServerIdentif(r.user, r.name), r);
         item->data = r;
+        servers.insert(ServerIdentif(r.user, r.name), item);
         emit favoriteChanged();
     }
     emit dataChanged(index, index, {});
@@ -136,8 +137,8 @@ void ServerTreeModel::setServers(const QVector<ServerInfo>& list)
     root = new ServerTreeItem(ServerInfo(), nullptr);
     // One pass: groups appear in first-seen order, each server goes under its group in input order.
     QHash<QString, ServerTreeItem*> groups;
+    servers.reserve(list.size());
     for (const ServerInfo& s : list) {
-        servers.insert(ServerIdentif(s.user, s.name), s);
         const QString title = groupTitle(s.name);
         ServerTreeItem*& group = groups[title];
         if (!group) {
@@ -146,23 +147,35 @@ void ServerTreeModel::setServers(const QVector<ServerInfo>& list)
             group = new ServerTreeItem(groupRecord, root);
             root->appendChild(group);
         }
-        group->appendChild(new ServerTreeItem(s, group));
+        auto* item = new ServerTreeItem(s, group);
+        group->appendChild(item);
+        servers.insert(ServerIdentif(s.user, s.name), item);
     }
     endResetModel();
 }
 
-QString ServerTreeModel::lowerName(const QModelIndex& index) const
+const ServerInfo* ServerTreeModel::recordAt(const QModelIndex& index) const
+{
+    return isServerRow(index) ? &itemOf(index)->data : nullptr;
+}
+
+const QString* ServerTreeModel::lowerNameAt(const QModelIndex& index) const
 {
     const ServerTreeItem* item = index.isValid() && index.model() == this ? itemOf(index) : nullptr;
-    return item ? item->sortKey : QString();
+    return item ? &item->sortKey : nullptr;
 }
 
 QList<ServerInfo> ServerTreeModel::favoriteServers() const
 {
-    QList<ServerInfo> result;
-    for (const ServerInfo& s : servers) {
-        if (s.favorite)
-            result << s;
+    // By VPN login, then by name.
+    QVector<ServerIdentif> marked;
+    for (auto it = servers.cbegin(); it != servers.cend(); ++it) {
+        if (it.value()->data.favorite)
+            marked << it.key();
     }
+    std::sort(marked.begin(), marked.end());
+    QList<ServerInfo> result;
+    for (const ServerIdentif& id : qAsConst(marked))
+        result << servers.value(id)->data;
     return result;
 }

@@ -3,7 +3,7 @@
 #include "chooser/AbstractServerModel.h"
 #include "core/ServerIdentif.h"
 
-#include <QMap>
+#include <QHash>
 
 class ServerTreeItem;
 
@@ -30,7 +30,8 @@ public:
     void setServers(const QVector<ServerInfo>& servers) override;
     QList<ServerInfo> favoriteServers() const override;
     ServerInfo serverInfo(const QModelIndex& index) const override;
-    QString lowerName(const QModelIndex& index) const override;
+    const ServerInfo* recordAt(const QModelIndex& index) const override;
+    const QString* lowerNameAt(const QModelIndex& index) const override;
 
     // The part of a name before the first "-"; a name without "-" is its own title.
     static QString groupTitle(const QString& name);
@@ -42,6 +43,8 @@ private:
     ServerTreeItem* itemOf(const QModelIndex& index) const;
     bool isServerRow(const QModelIndex& index) const;
 
-    QMap<ServerIdentif, ServerInfo> servers;
+    // For each (VPN login, name), the row whose record counts for the favourites: the last one
+    // given, or the last one whose star changed.
+    QHash<ServerIdentif, ServerTreeItem*> servers;
     ServerTreeItem* root = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "chooser/TreePingSortFilterProxyModel.h"
 
 #include "chooser/AbstractServerModel.h"
+#include "core/ServerInfo.h"
 
 TreePingSortFilterProxyModel::TreePingSortFilterProxyModel(QObject* parent)
     : AbstractFilterModel(parent)
@@ -56,17 +57,22 @@ bool TreePingSortFilterProxyModel::acceptsAnyChild(const QModelIndex& sourceInde
 bool TreePingSortFilterProxyModel::acceptsServer(int sourceRow, const QModelIndex& sourceParent) const
 {
     const QModelIndex c0 = sourceModel()->index(sourceRow, 0, sourceParent);
-    const QModelIndex c1 = sourceModel()->index(sourceRow, 1, sourceParent);
-    if (favouritesMode && !doubleMode)
-        return c1.data(Qt::DisplayRole).toBool();
-    if (!favouritesMode && !doubleMode)
-        return c0.data(serverRoles::kind).toInt() == 1;
-    if (!favouritesMode && doubleMode)
-        return c0.data(serverRoles::kind).toInt() == 2;
-    return foldedSearch.isEmpty() || lowerName(c0).contains(foldedSearch);
+    const ServerInfo* record = recordAt(c0);
+    if (favouritesMode && !doubleMode) {
+        if (record)
+            return record->favorite;
+        return sourceModel()->index(sourceRow, 1, sourceParent).data(Qt::DisplayRole).toBool();
+    }
+    if (!favouritesMode) {
+        const int kind = record ? record->type : c0.data(serverRoles::kind).toInt();
+        return kind == (doubleMode ? 2 : 1);
+    }
+    QString scratch;
+    return foldedSearch.isEmpty() || lowerName(c0, scratch).contains(foldedSearch);
 }
 
 bool TreePingSortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    return lowerName(left) < lowerName(right);
+    QString scratchA, scratchB;
+    return lowerName(left, scratchA) < lowerName(right, scratchB);
 }
