@@ -9,11 +9,11 @@ void AbstractFilterModel::setSourceModel(QAbstractItemModel* model)
     QSortFilterProxyModel::setSourceModel(model);
 }
 
-const QString& AbstractFilterModel::lowerName(const QModelIndex& sourceIndex, QString& scratch) const
+const FoldedName& AbstractFilterModel::foldedName(const QModelIndex& sourceIndex, FoldedName& scratch) const
 {
-    if (const QString* ready = servers_ ? servers_->lowerNameAt(sourceIndex) : nullptr)
+    if (const FoldedName* ready = servers_ ? servers_->foldedNameAt(sourceIndex) : nullptr)
         return *ready;
-    scratch = sourceIndex.sibling(sourceIndex.row(), 0).data(Qt::DisplayRole).toString().toLower();
+    scratch = FoldedName(sourceIndex.sibling(sourceIndex.row(), 0).data(Qt::DisplayRole).toString());
     return scratch;
 }
 

@@ -3,6 +3,7 @@
 #include <QSortFilterProxyModel>
 
 class AbstractServerModel;
+struct FoldedName;
 struct ServerInfo;
 
 // The four modes every list proxy offers the location page.
@@ -21,9 +22,9 @@ public:
     void setSourceModel(QAbstractItemModel* model) override;
 
 protected:
-    // The lower-cased column 0 text of a source row: the source's ready-made one, else computed
-    // into scratch.
-    const QString& lowerName(const QModelIndex& sourceIndex, QString& scratch) const;
+    // The folded column 0 text of a source row: the source's ready-made one, else computed into
+    // scratch.
+    const FoldedName& foldedName(const QModelIndex& sourceIndex, FoldedName& scratch) const;
     // The source's stored record of a server row, or null.
     const ServerInfo* recordAt(const QModelIndex& sourceIndex) const;
 

@@ -24,7 +24,7 @@ const ServerInfo* AbstractServerModel::recordAt(const QModelIndex&) const
     return nullptr;
 }
 
-const QString* AbstractServerModel::lowerNameAt(const QModelIndex&) const
+const FoldedName* AbstractServerModel::foldedNameAt(const QModelIndex&) const
 {
     return nullptr;
 }

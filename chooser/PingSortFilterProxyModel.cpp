@@ -53,19 +53,16 @@ bool PingSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex
         return kind == 2;
     if (kind != 1 && kind != 2)
         return false;
-    QString scratch;
-    return foldedSearch.isEmpty() || lowerName(c0, scratch).contains(foldedSearch);
+    FoldedName scratch;
+    return foldedSearch.isEmpty() || foldedName(c0, scratch).text.contains(foldedSearch);
 }
 
 bool PingSortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    // Lower-casing keeps every "-", so the ready-made names answer both questions.
-    QString scratchA, scratchB;
-    const QString& a = lowerName(left, scratchA);
-    const QString& b = lowerName(right, scratchB);
-    const bool aDouble = a.contains(QLatin1Char('-'));
-    const bool bDouble = b.contains(QLatin1Char('-'));
-    if (aDouble != bDouble)
-        return !aDouble;
-    return a < b;
+    FoldedName scratchA, scratchB;
+    const FoldedName& a = foldedName(left, scratchA);
+    const FoldedName& b = foldedName(right, scratchB);
+    if (a.pair != b.pair)
+        return !a.pair;
+    return a.text < b.text;
 }

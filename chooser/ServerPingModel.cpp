@@ -83,10 +83,10 @@ const ServerInfo* ServerPingModel::recordAt(const QModelIndex& index) const
     return row ? &row->record : nullptr;
 }
 
-const QString* ServerPingModel::lowerNameAt(const QModelIndex& index) const
+const FoldedName* ServerPingModel::foldedNameAt(const QModelIndex& index) const
 {
     const Row* row = rowOf(index);
-    return row ? &row->lowerName : nullptr;
+    return row ? &row->folded : nullptr;
 }
 
 bool ServerPingModel::setData(const QModelIndex& index, const QVariant& value, int)
@@ -121,7 +121,7 @@ void ServerPingModel::setServers(const QVector<ServerInfo>& list)
             continue;
         }
         rowOfName.insert(s.name, rows.size());
-        rows.append(Row { s, s.name.toLower() });
+        rows.append(Row { s, FoldedName(s.name) });
     }
     endResetModel();
     emit progressPing(0.0f);

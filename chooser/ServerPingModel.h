@@ -25,7 +25,7 @@ public:
     QList<ServerInfo> favoriteServers() const override;
     ServerInfo serverInfo(const QModelIndex& index) const override;
     const ServerInfo* recordAt(const QModelIndex& index) const override;
-    const QString* lowerNameAt(const QModelIndex& index) const override;
+    const FoldedName* foldedNameAt(const QModelIndex& index) const override;
 
     // The record with the smallest positive latency, the earlier name winning ties.
     ServerInfo bestServer() const;
@@ -46,7 +46,7 @@ private:
     struct Row
     {
         ServerInfo record;
-        QString lowerName;
+        FoldedName folded;
     };
 
     void stopPing();

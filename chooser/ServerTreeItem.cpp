@@ -2,7 +2,7 @@
 
 ServerTreeItem::ServerTreeItem(const ServerInfo& record, ServerTreeItem* parentItem)
     : data(record)
-    , sortKey((record.name.isEmpty() ? record.group : record.name).toLower())
+    , sortKey(record.name.isEmpty() ? record.group : record.name)
     , parent(parentItem)
 { }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chooser/AbstractServerModel.h"
 #include "core/ServerInfo.h"
 
 #include <QList>
@@ -21,8 +22,8 @@ public:
     int row() const;
 
     ServerInfo data;
-    // The lower-cased text the list sorts by, computed once when the item is made.
-    QString sortKey;
+    // The text the list sorts and searches by, computed once when the item is made.
+    FoldedName sortKey;
 
 private:
     QList<ServerTreeItem*> children;

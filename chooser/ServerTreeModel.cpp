@@ -159,7 +159,7 @@ const ServerInfo* ServerTreeModel::recordAt(const QModelIndex& index) const
     return isServerRow(index) ? &itemOf(index)->data : nullptr;
 }
 
-const QString* ServerTreeModel::lowerNameAt(const QModelIndex& index) const
+const FoldedName* ServerTreeModel::foldedNameAt(const QModelIndex& index) const
 {
     const ServerTreeItem* item = index.isValid() && index.model() == this ? itemOf(index) : nullptr;
     return item ? &item->sortKey : nullptr;

@@ -31,7 +31,7 @@ public:
     QList<ServerInfo> favoriteServers() const override;
     ServerInfo serverInfo(const QModelIndex& index) const override;
     const ServerInfo* recordAt(const QModelIndex& index) const override;
-    const QString* lowerNameAt(const QModelIndex& index) const override;
+    const FoldedName* foldedNameAt(const QModelIndex& index) const override;
 
     // The part of a name before the first "-"; a name without "-" is its own title.
     static QString groupTitle(const QString& name);

@@ -67,12 +67,12 @@ bool TreePingSortFilterProxyModel::acceptsServer(int sourceRow, const QModelInde
         const int kind = record ? record->type : c0.data(serverRoles::kind).toInt();
         return kind == (doubleMode ? 2 : 1);
     }
-    QString scratch;
-    return foldedSearch.isEmpty() || lowerName(c0, scratch).contains(foldedSearch);
+    FoldedName scratch;
+    return foldedSearch.isEmpty() || foldedName(c0, scratch).text.contains(foldedSearch);
 }
 
 bool TreePingSortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    QString scratchA, scratchB;
-    return lowerName(left, scratchA) < lowerName(right, scratchB);
+    FoldedName scratchA, scratchB;
+    return foldedName(left, scratchA).text < foldedName(right, scratchB).text;
 }
