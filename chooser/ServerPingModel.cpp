@@ -112,6 +112,7 @@ void ServerPingModel::setServers(const QVector<ServerInfo>& list)
     rows.clear();
     rowOfName.clear();
     rows.reserve(list.size());
+    rowOfName.reserve(list.size());
     // One row per name, placed where the name first appears; a later record of the same name
     // replaces the earlier one in that row, so no row is left without a record.
     for (const ServerInfo& s : list) {
