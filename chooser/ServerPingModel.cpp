@@ -1,6 +1,7 @@
 #include "chooser/ServerPingModel.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QThreadPool>
 #include <algorithm>
 
@@ -68,19 +69,19 @@ QVariant ServerPingModel::data(const QModelIndex& index, int role) const
     const Row* row = rowOf(index);
     if (!row)
         return {};
-    return recordData(row->record, index.column(), role);
+    return recordData(recordOf(*row), index.column(), role);
 }
 
 ServerInfo ServerPingModel::serverInfo(const QModelIndex& index) const
 {
     const Row* row = rowOf(index);
-    return row ? row->record : ServerInfo();
+    return row ? recordOf(*row) : ServerInfo();
 }
 
 const ServerInfo* ServerPingModel::recordAt(const QModelIndex& index) const
 {
     const Row* row = rowOf(index);
-    return row ? &row->record : nullptr;
+    return row ? &recordOf(*row) : nullptr;
 }
 
 const FoldedName* ServerPingModel::foldedNameAt(const QModelIndex& index) const
@@ -93,12 +94,12 @@ bool ServerPingModel::setData(const QModelIndex& index, const QVariant& value, i
 {
     if (index.row() < 0 || index.column() < 0 || !index.model() || index.column() != 1)
         return false;
-    Row* row = index.row() < rows.size() ? &rows[index.row()] : nullptr;
-    ServerInfo r = row ? row->record : ServerInfo();
+    const Row* row = rowOf(index);
+    const ServerInfo r = row ? recordOf(*row) : ServerInfo();
     const bool next = value.toBool();
     qDebug() << index << withoutPassword(r) << mark(r.favorite) << mark(next);
     if (row && r.favorite != next) {
-        row->record.favorite = next;
+        records[row->record].favorite = next;
         emit favoriteChanged();
     }
     emit dataChanged(index, index, {});
@@ -109,20 +110,22 @@ void ServerPingModel::setServers(const QVector<ServerInfo>& list)
 {
     beginResetModel();
     stopPing();
+    records = list;
     rows.clear();
-    rowOfName.clear();
     rows.reserve(list.size());
+    QHash<QString, int> rowOfName;
     rowOfName.reserve(list.size());
     // One row per name, placed where the name first appears; a later record of the same name
     // replaces the earlier one in that row, so no row is left without a record.
-    for (const ServerInfo& s : list) {
-        const auto known = rowOfName.constFind(s.name);
+    for (int i = 0; i < list.size(); ++i) {
+        const QString& name = list.at(i).name;
+        const auto known = rowOfName.constFind(name);
         if (known != rowOfName.constEnd()) {
-            rows[known.value()].record = s;
+            rows[known.value()].record = i;
             continue;
         }
-        rowOfName.insert(s.name, rows.size());
-        rows.append(Row { s, FoldedName(s.name) });
+        rowOfName.insert(name, rows.size());
+        rows.append(Row { i, FoldedName(name) });
     }
     endResetModel();
     emit progressPing(0.0f);
@@ -141,8 +144,8 @@ QList<ServerInfo> ServerPingModel::favoriteServers() const
 {
     QVector<const ServerInfo*> marked;
     for (const Row& row : rows) {
-        if (row.record.favorite)
-            marked << &row.record;
+        if (recordOf(row).favorite)
+            marked << &recordOf(row);
     }
     std::sort(marked.begin(), marked.end(), byName);
     QList<ServerInfo> result;
@@ -155,7 +158,7 @@ ServerInfo ServerPingModel::bestServer() const
 {
     QVector<const ServerInfo*> byNameOrder;
     for (const Row& row : rows)
-        byNameOrder << &row.record;
+        byNameOrder << &recordOf(row);
     std::sort(byNameOrder.begin(), byNameOrder.end(), byName);
     ServerInfo best;
     bool first = true;

@@ -2,7 +2,7 @@
 
 #include "chooser/AbstractServerModel.h"
 
-#include <QHash>
+#include <QVector>
 
 class QThreadPool;
 
@@ -45,15 +45,19 @@ private slots:
 private:
     struct Row
     {
-        ServerInfo record;
+        int record; // position in records
         FoldedName folded;
     };
 
     void stopPing();
     const Row* rowOf(const QModelIndex& index) const;
 
-    // Rows in the order their names first appear; data() answers from here without copying.
+    const ServerInfo& recordOf(const Row& row) const { return records.at(row.record); }
+
+    // The list as given: shared with the caller, not copied record by record, until a star
+    // changes. data() answers from here without copying.
+    QVector<ServerInfo> records;
+    // One per name, in the order the names first appear.
     QVector<Row> rows;
-    QHash<QString, int> rowOfName;
     QThreadPool* pool = nullptr;
 };
