@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QPair>
 #include <QThreadPool>
 #include <algorithm>
 
@@ -106,6 +107,41 @@ bool ServerPingModel::setData(const QModelIndex& index, const QVariant& value, i
     return true;
 }
 
+namespace {
+
+// For each position of the list, the first position holding the same name. Sorting name hashes
+// costs far less than a hash table of thousands of names that is built and freed on every call.
+QVector<int> firstOfName(const QVector<ServerInfo>& list)
+{
+    QVector<QPair<uint, int>> hashes;
+    hashes.reserve(list.size());
+    for (int i = 0; i < list.size(); ++i)
+        hashes << qMakePair(qHash(list.at(i).name), i);
+    std::sort(hashes.begin(), hashes.end());
+    QVector<int> first(list.size());
+    for (int start = 0; start < hashes.size();) {
+        int end = start + 1;
+        while (end < hashes.size() && hashes.at(end).first == hashes.at(start).first)
+            ++end;
+        // Positions ascend within a run of equal hashes; the earliest equal name owns the rest.
+        for (int k = start; k < end; ++k) {
+            const int i = hashes.at(k).second;
+            first[i] = i;
+            for (int j = start; j < k; ++j) {
+                const int earlier = hashes.at(j).second;
+                if (first.at(earlier) == earlier && list.at(earlier).name == list.at(i).name) {
+                    first[i] = earlier;
+                    break;
+                }
+            }
+        }
+        start = end;
+    }
+    return first;
+}
+
+} // namespace
+
 void ServerPingModel::setServers(const QVector<ServerInfo>& list)
 {
     beginResetModel();
@@ -113,19 +149,17 @@ void ServerPingModel::setServers(const QVector<ServerInfo>& list)
     records = list;
     rows.clear();
     rows.reserve(list.size());
-    QHash<QString, int> rowOfName;
-    rowOfName.reserve(list.size());
     // One row per name, placed where the name first appears; a later record of the same name
     // replaces the earlier one in that row, so no row is left without a record.
+    const QVector<int> first = firstOfName(list);
+    QVector<int> rowOfFirst(list.size(), -1);
     for (int i = 0; i < list.size(); ++i) {
-        const QString& name = list.at(i).name;
-        const auto known = rowOfName.constFind(name);
-        if (known != rowOfName.constEnd()) {
-            rows[known.value()].record = i;
+        if (first.at(i) != i) {
+            rows[rowOfFirst.at(first.at(i))].record = i;
             continue;
         }
-        rowOfName.insert(name, rows.size());
-        rows.append(Row { i, FoldedName(name) });
+        rowOfFirst[i] = rows.size();
+        rows.append(Row { i, FoldedName(list.at(i).name) });
     }
     endResetModel();
     emit progressPing(0.0f);

@@ -24,6 +24,7 @@ public:
     ServerInfo data;
     // The text the list sorts and searches by, computed once when the item is made.
     FoldedName sortKey;
+    int touched = 0; // see ServerTreeModel
 
 private:
     QList<ServerTreeItem*> children;

@@ -3,7 +3,7 @@
 #include "chooser/ServerTreeItem.h"
 
 #include <QHash>
-#include <algorithm>
+#include <QMap>
 
 ServerTreeModel::ServerTreeModel(QObject* parent)
     : AbstractServerModel(parent)
@@ -122,7 +122,7 @@ bool ServerTreeModel::setData(const QModelIndex& index, const QVariant& value, i
     if (r.favorite != next) {
         r.favorite = next;
         item->data = r;
-        servers.insert(ServerIdentif(r.user, r.name), item);
+        item->touched = ++lastTouch;
         emit favoriteChanged();
     }
     emit dataChanged(index, index, {});
@@ -132,12 +132,11 @@ bool ServerTreeModel::setData(const QModelIndex& index, const QVariant& value, i
 void ServerTreeModel::setServers(const QVector<ServerInfo>& list)
 {
     beginResetModel();
-    servers.clear();
+    lastTouch = 0;
     delete root;
     root = new ServerTreeItem(ServerInfo(), nullptr);
     // One pass: groups appear in first-seen order, each server goes under its group in input order.
     QHash<QString, ServerTreeItem*> groups;
-    servers.reserve(list.size());
     for (const ServerInfo& s : list) {
         const QString title = groupTitle(s.name);
         ServerTreeItem*& group = groups[title];
@@ -149,7 +148,7 @@ void ServerTreeModel::setServers(const QVector<ServerInfo>& list)
         }
         auto* item = new ServerTreeItem(s, group);
         group->appendChild(item);
-        servers.insert(ServerIdentif(s.user, s.name), item);
+        item->touched = ++lastTouch;
     }
     endResetModel();
 }
@@ -167,15 +166,34 @@ const FoldedName* ServerTreeModel::foldedNameAt(const QModelIndex& index) const
 
 QList<ServerInfo> ServerTreeModel::favoriteServers() const
 {
-    // By VPN login, then by name.
-    QVector<ServerIdentif> marked;
-    for (auto it = servers.cbegin(); it != servers.cend(); ++it) {
-        if (it.value()->data.favorite)
-            marked << it.key();
+    // The pairs with a starred row, then for each the row touched last; by VPN login, then name.
+    QMap<ServerIdentif, const ServerTreeItem*> latest;
+    forEachServer([&latest](const ServerTreeItem* item) {
+        if (item->data.favorite)
+            latest.insert(ServerIdentif(item->data.user, item->data.name), nullptr);
+    });
+    if (!latest.isEmpty()) {
+        forEachServer([&latest](const ServerTreeItem* item) {
+            const auto it = latest.find(ServerIdentif(item->data.user, item->data.name));
+            if (it != latest.end() && (!it.value() || it.value()->touched < item->touched))
+                it.value() = item;
+        });
     }
-    std::sort(marked.begin(), marked.end());
     QList<ServerInfo> result;
-    for (const ServerIdentif& id : qAsConst(marked))
-        result << servers.value(id)->data;
+    for (const ServerTreeItem* item : qAsConst(latest)) {
+        if (item->data.favorite)
+            result << item->data;
+    }
     return result;
+}
+
+void ServerTreeModel::forEachServer(const std::function<void(const ServerTreeItem*)>& visit) const
+{
+    if (!root)
+        return;
+    for (int g = 0; g < root->childCount(); ++g) {
+        const ServerTreeItem* group = root->child(g);
+        for (int row = 0; row < group->childCount(); ++row)
+            visit(group->child(row));
+    }
 }

@@ -3,7 +3,7 @@
 #include "chooser/AbstractServerModel.h"
 #include "core/ServerIdentif.h"
 
-#include <QHash>
+#include <functional>
 
 class ServerTreeItem;
 
@@ -42,9 +42,10 @@ signals:
 private:
     ServerTreeItem* itemOf(const QModelIndex& index) const;
     bool isServerRow(const QModelIndex& index) const;
+    void forEachServer(const std::function<void(const ServerTreeItem*)>& visit) const;
 
-    // For each (VPN login, name), the row whose record counts for the favourites: the last one
-    // given, or the last one whose star changed.
-    QHash<ServerIdentif, ServerTreeItem*> servers;
+    // For each (VPN login, name), the row whose record counts for the favourites is the one
+    // touched last: given last, or whose star changed last. Rows carry the moment as a number.
+    int lastTouch = 0;
     ServerTreeItem* root = nullptr;
 };
