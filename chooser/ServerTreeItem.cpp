@@ -2,13 +2,21 @@
 
 ServerTreeItem::ServerTreeItem(const ServerInfo& record, ServerTreeItem* parentItem)
     : data(record)
-    , sortKey(record.name.isEmpty() ? record.group : record.name)
     , parent(parentItem)
 { }
 
 ServerTreeItem::~ServerTreeItem()
 {
     qDeleteAll(children);
+}
+
+const FoldedName& ServerTreeItem::sortKey() const
+{
+    if (!foldedReady) {
+        folded = FoldedName(data.name.isEmpty() ? data.group : data.name);
+        foldedReady = true;
+    }
+    return folded;
 }
 
 void ServerTreeItem::appendChild(ServerTreeItem* child)

@@ -21,13 +21,17 @@ public:
     ServerTreeItem* parentItem() const;
     int row() const;
 
+    // The text the list sorts and searches by. Made on first use: the list only ever sorts the
+    // groups and the servers of an opened group, so most of thousands of rows never need it.
+    const FoldedName& sortKey() const;
+
     ServerInfo data;
-    // The text the list sorts and searches by, computed once when the item is made.
-    FoldedName sortKey;
     int touched = 0; // see ServerTreeModel
 
 private:
     QList<ServerTreeItem*> children;
     ServerTreeItem* parent;
     int rowInParent = 0; // kept by appendChild: views ask for it on every parent() call
+    mutable FoldedName folded;
+    mutable bool foldedReady = false;
 };

@@ -161,7 +161,7 @@ const ServerInfo* ServerTreeModel::recordAt(const QModelIndex& index) const
 const FoldedName* ServerTreeModel::foldedNameAt(const QModelIndex& index) const
 {
     const ServerTreeItem* item = index.isValid() && index.model() == this ? itemOf(index) : nullptr;
-    return item ? &item->sortKey : nullptr;
+    return item ? &item->sortKey() : nullptr;
 }
 
 QList<ServerInfo> ServerTreeModel::favoriteServers() const
