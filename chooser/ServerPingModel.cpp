@@ -88,7 +88,13 @@ const ServerInfo* ServerPingModel::recordAt(const QModelIndex& index) const
 const FoldedName* ServerPingModel::foldedNameAt(const QModelIndex& index) const
 {
     const Row* row = rowOf(index);
-    return row ? &row->folded : nullptr;
+    if (!row)
+        return nullptr;
+    if (!row->foldedReady) {
+        row->folded = FoldedName(recordOf(*row).name);
+        row->foldedReady = true;
+    }
+    return &row->folded;
 }
 
 bool ServerPingModel::setData(const QModelIndex& index, const QVariant& value, int)
@@ -159,7 +165,7 @@ void ServerPingModel::setServers(const QVector<ServerInfo>& list)
             continue;
         }
         rowOfFirst[i] = rows.size();
-        rows.append(Row { i, FoldedName(list.at(i).name) });
+        rows.append(Row { i, FoldedName(), false });
     }
     endResetModel();
     emit progressPing(0.0f);

@@ -46,7 +46,9 @@ private:
     struct Row
     {
         int record; // position in records
-        FoldedName folded;
+        // Made on first use: the Standard VPN view never sorts or searches the Double VPN rows.
+        mutable FoldedName folded;
+        mutable bool foldedReady;
     };
 
     void stopPing();
