@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kServers = 10000;
-constexpr int kRounds = 9;
+constexpr int kRounds = 15;
 constexpr double kFrameMs = 16.0;
 
 const char* const kCodes[]

@@ -119,16 +119,16 @@ void ServerListWindow::setServers(const QVector<ServerInfo>& incoming, int id, b
     servers_.reserve(incoming.size());
     QStringList logins;
     int favoriteCount = 0;
-    for (ServerInfo server : incoming) {
+    for (const ServerInfo& server : incoming) {
         if (!usable(server, protocolId_))
             continue;
         if (!logins.contains(server.user))
             logins << server.user;
-        if (favorites.contains(identifierText(server))) {
-            server.favorite = true;
+        servers_.append(server);
+        if (!favorites.isEmpty() && favorites.contains(identifierText(server))) {
+            servers_.last().favorite = true;
             ++favoriteCount;
         }
-        servers_.append(server);
     }
     qDebug() << "ServerListWindow::setServers count:" << servers_.size() << "list: " << incoming.size()
              << "user: " << logins.size();
