@@ -1,7 +1,8 @@
 #include "chooser/ServerTreeItem.h"
 
-ServerTreeItem::ServerTreeItem(const ServerInfo& record, ServerTreeItem* parentItem)
-    : data(record)
+ServerTreeItem::ServerTreeItem(int recordIndex, const QString& title, ServerTreeItem* parentItem)
+    : record(recordIndex)
+    , group(title)
     , parent(parentItem)
 { }
 
@@ -10,10 +11,10 @@ ServerTreeItem::~ServerTreeItem()
     qDeleteAll(children);
 }
 
-const FoldedName& ServerTreeItem::sortKey() const
+const FoldedName& ServerTreeItem::sortKey(const QString& text) const
 {
     if (!foldedReady) {
-        folded = FoldedName(data.name.isEmpty() ? data.group : data.name);
+        folded = FoldedName(text);
         foldedReady = true;
     }
     return folded;

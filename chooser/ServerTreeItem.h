@@ -1,16 +1,16 @@
 #pragma once
 
 #include "chooser/AbstractServerModel.h"
-#include "core/ServerInfo.h"
 
 #include <QList>
 
-// One node of the Double VPN tree: the root, a group (its record holds only the group title) or a
-// server. Owns its children.
+// One node of the Double VPN tree: the root, a group (it holds only the group title) or a server
+// (it holds the position of its record in the model's list, which it shares rather than copying
+// thousands of records). Owns its children.
 class ServerTreeItem
 {
 public:
-    ServerTreeItem(const ServerInfo& data, ServerTreeItem* parent);
+    ServerTreeItem(int record, const QString& group, ServerTreeItem* parent);
     ~ServerTreeItem();
     ServerTreeItem(const ServerTreeItem&) = delete;
     ServerTreeItem& operator=(const ServerTreeItem&) = delete;
@@ -21,11 +21,12 @@ public:
     ServerTreeItem* parentItem() const;
     int row() const;
 
-    // The text the list sorts and searches by. Made on first use: the list only ever sorts the
-    // groups and the servers of an opened group, so most of thousands of rows never need it.
-    const FoldedName& sortKey() const;
+    // The row's text (name or title) as the list sorts and searches it. Made on first use: the
+    // Standard VPN rows of the tree are never sorted.
+    const FoldedName& sortKey(const QString& text) const;
 
-    ServerInfo data;
+    const int record; // -1 for the root and the groups
+    const QString group;
     int touched = 0; // see ServerTreeModel
 
 private:

@@ -96,17 +96,17 @@ QVariant ServerTreeModel::data(const QModelIndex& index, int role) const
         return {};
     if (!isServerRow(index)) {
         if (index.column() == 0 && role == Qt::DisplayRole)
-            return item->data.group;
+            return item->group;
         return {};
     }
-    return recordData(item->data, index.column(), role);
+    return recordData(recordOf(item), index.column(), role);
 }
 
 ServerInfo ServerTreeModel::serverInfo(const QModelIndex& index) const
 {
     if (!isServerRow(index))
         return ServerInfo();
-    return itemOf(index)->data;
+    return recordOf(itemOf(index));
 }
 
 bool ServerTreeModel::setData(const QModelIndex& index, const QVariant& value, int)
@@ -117,11 +117,9 @@ bool ServerTreeModel::setData(const QModelIndex& index, const QVariant& value, i
     if (!isServerRow(index))
         return false;
     ServerTreeItem* item = itemOf(index);
-    ServerInfo r = item->data;
     const bool next = value.toBool();
-    if (r.favorite != next) {
-        r.favorite = next;
-        item->data = r;
+    if (recordOf(item).favorite != next) {
+        records[item->record].favorite = next;
         item->touched = ++lastTouch;
         emit favoriteChanged();
     }
@@ -134,55 +132,63 @@ void ServerTreeModel::setServers(const QVector<ServerInfo>& list)
     beginResetModel();
     lastTouch = 0;
     delete root;
-    root = new ServerTreeItem(ServerInfo(), nullptr);
+    root = new ServerTreeItem(-1, QString(), nullptr);
+    records = list;
     // One pass: groups appear in first-seen order, each server goes under its group in input order.
     QHash<QString, ServerTreeItem*> groups;
-    for (const ServerInfo& s : list) {
-        const QString title = groupTitle(s.name);
+    for (int i = 0; i < list.size(); ++i) {
+        const QString title = groupTitle(list.at(i).name);
         ServerTreeItem*& group = groups[title];
         if (!group) {
-            ServerInfo groupRecord;
-            groupRecord.group = title;
-            group = new ServerTreeItem(groupRecord, root);
+            group = new ServerTreeItem(-1, title, root);
             root->appendChild(group);
         }
-        auto* item = new ServerTreeItem(s, group);
+        auto* item = new ServerTreeItem(i, QString(), group);
         group->appendChild(item);
         item->touched = ++lastTouch;
     }
     endResetModel();
 }
 
+const ServerInfo& ServerTreeModel::recordOf(const ServerTreeItem* item) const
+{
+    return records.at(item->record);
+}
+
 const ServerInfo* ServerTreeModel::recordAt(const QModelIndex& index) const
 {
-    return isServerRow(index) ? &itemOf(index)->data : nullptr;
+    return isServerRow(index) ? &recordOf(itemOf(index)) : nullptr;
 }
 
 const FoldedName* ServerTreeModel::foldedNameAt(const QModelIndex& index) const
 {
     const ServerTreeItem* item = index.isValid() && index.model() == this ? itemOf(index) : nullptr;
-    return item ? &item->sortKey() : nullptr;
+    if (!item)
+        return nullptr;
+    return &item->sortKey(item->record < 0 ? item->group : recordOf(item).name);
 }
 
 QList<ServerInfo> ServerTreeModel::favoriteServers() const
 {
     // The pairs with a starred row, then for each the row touched last; by VPN login, then name.
     QMap<ServerIdentif, const ServerTreeItem*> latest;
-    forEachServer([&latest](const ServerTreeItem* item) {
-        if (item->data.favorite)
-            latest.insert(ServerIdentif(item->data.user, item->data.name), nullptr);
+    forEachServer([this, &latest](const ServerTreeItem* item) {
+        const ServerInfo& r = recordOf(item);
+        if (r.favorite)
+            latest.insert(ServerIdentif(r.user, r.name), nullptr);
     });
     if (!latest.isEmpty()) {
-        forEachServer([&latest](const ServerTreeItem* item) {
-            const auto it = latest.find(ServerIdentif(item->data.user, item->data.name));
+        forEachServer([this, &latest](const ServerTreeItem* item) {
+            const ServerInfo& r = recordOf(item);
+            const auto it = latest.find(ServerIdentif(r.user, r.name));
             if (it != latest.end() && (!it.value() || it.value()->touched < item->touched))
                 it.value() = item;
         });
     }
     QList<ServerInfo> result;
     for (const ServerTreeItem* item : qAsConst(latest)) {
-        if (item->data.favorite)
-            result << item->data;
+        if (recordOf(item).favorite)
+            result << recordOf(item);
     }
     return result;
 }

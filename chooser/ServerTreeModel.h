@@ -42,10 +42,13 @@ signals:
 private:
     ServerTreeItem* itemOf(const QModelIndex& index) const;
     bool isServerRow(const QModelIndex& index) const;
+    const ServerInfo& recordOf(const ServerTreeItem* item) const;
     void forEachServer(const std::function<void(const ServerTreeItem*)>& visit) const;
 
     // For each (VPN login, name), the row whose record counts for the favourites is the one
     // touched last: given last, or whose star changed last. Rows carry the moment as a number.
     int lastTouch = 0;
+    // The list as given, shared with the caller until a star changes; server rows point into it.
+    QVector<ServerInfo> records;
     ServerTreeItem* root = nullptr;
 };
