@@ -135,12 +135,15 @@ void ServerTreeModel::setServers(const QVector<ServerInfo>& list)
     root = new ServerTreeItem(-1, QString(), nullptr);
     records = list;
     // One pass: groups appear in first-seen order, each server goes under its group in input order.
-    QHash<QString, ServerTreeItem*> groups;
+    // Titles are looked up as views into the names, which the shared list keeps alive.
+    QHash<QStringView, ServerTreeItem*> groups;
     for (int i = 0; i < list.size(); ++i) {
-        const QString title = groupTitle(list.at(i).name);
+        const QString& name = list.at(i).name;
+        const int dash = name.indexOf(QLatin1Char('-'));
+        const QStringView title = dash < 0 ? QStringView(name) : QStringView(name).left(dash);
         ServerTreeItem*& group = groups[title];
         if (!group) {
-            group = new ServerTreeItem(-1, title, root);
+            group = new ServerTreeItem(-1, title.toString(), root);
             root->appendChild(group);
         }
         auto* item = new ServerTreeItem(i, QString(), group);
