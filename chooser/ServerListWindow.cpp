@@ -211,7 +211,9 @@ void ServerListWindow::createModel(int kind, int view)
     applyView(proxy.get(), view);
     proxy->sort(0, Qt::AscendingOrder);
     treeView_->header()->setSortIndicator(0, Qt::AscendingOrder);
-    // The list moves to the new trio before the old one is released.
+    // The list moves to the new trio before the old one is released. A new model starts with
+    // every row closed, so the views that show their rows closed need no collapse (which would
+    // lay out thousands of rows once more).
     treeView_->setModel(proxy.get());
     model_ = model;
     proxy_ = proxy;
@@ -258,19 +260,16 @@ void ServerListWindow::onFilterChange(int id)
     case StandardView:
         createModel(PingModel, id);
         ui->pbStandart->setChecked(true);
-        treeView_->collapseAll();
         break;
     case DoubleView:
         createModel(TreeModel, id);
         ui->pbDouble->setChecked(true);
-        treeView_->collapseAll();
         break;
     case SearchView:
         createModel(PingModel, id);
         ui->pbFavorites->hide();
         ui->pbDouble->hide();
         ui->pbStandart->hide();
-        treeView_->collapseAll();
         ui->pbSearch->setChecked(true);
         searchEdit_->show();
         searchEdit_->setFocus(Qt::OtherFocusReason);
