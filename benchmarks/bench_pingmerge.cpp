@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     // The main window's refresh of a visible location page.
     {
-        // The API client's share alone: the merge and its cache save, no list refresh.
+        // The API client's share alone: the merge, no list refresh.
         QVector<double> times;
         for (int run = 0; run < kRuns; ++run) {
             const QVector<ServerInfo> batch = measuredBatch(servers);
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
             api->mergePingResults(batch);
             times << timer.nsecsElapsed() / 1e6;
         }
-        std::printf("  %-12s %8.2f ms\n", "merge+save", median(times));
+        std::printf("  %-12s %8.2f ms\n", "merge", median(times));
     }
     QObject::connect(api, &NetworkManager::serverUpdated, &page,
                      [&page, api] { page.setServers(api->getServers(), -1, true); });
