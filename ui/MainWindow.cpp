@@ -63,7 +63,6 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint
                    | Qt::WindowCloseButtonHint);
 
-    initTray();
     initWindows();
     QCoreApplication::instance()->installEventFilter(new DoubleClickGuard(this));
 
@@ -95,6 +94,15 @@ MainWindow::~MainWindow()
     delete tray_;
 }
 
+// Built when first needed; at start, from the event loop once the window is up (creating the tray
+// icon costs tens of milliseconds and the user looks at the window first).
+SystemTray* MainWindow::tray()
+{
+    if (!tray_)
+        initTray();
+    return tray_;
+}
+
 void MainWindow::initTray()
 {
     tray_ = new SystemTray(this);
@@ -107,6 +115,12 @@ void MainWindow::initTray()
         qDebug() << "FAIL initTray signal";
         throw std::runtime_error("FAIL initTray signal");
     }
+    // A tray built late takes the state it would have been told: idle, and shut until signed in.
+    // Its icon stands in for the window, so it stays hidden while the window is up.
+    tray_->setLocation(trayLocation_);
+    updateTray();
+    if (isVisible() && !isMinimized())
+        tray_->trayIcon()->hide();
 }
 
 // The settings page holds the translator in force, so it is built at once and selects the
@@ -244,15 +258,24 @@ void MainWindow::showStartPage()
         autoLoginPending_ = true;
         showPage(connectWindow());
         connectWindow()->setServers(NetworkManager::instance()->getServers());
-        signIn(login, password);
+        prepareSignIn(login, password);
         fixSize();
+        buildTrayLater();
+        // The window is shown first: the request (and the TLS set-up it needs) follows from the
+        // event loop. A logout meanwhile ends the automatic sign-in before it is sent.
+        QTimer::singleShot(0, this, [this, login, password] {
+            if (autoLoginPending_)
+                NetworkManager::instance()->authRequest(login, password);
+        });
         return;
     }
     showPage(loginWindow());
     SettingsWindow::resetSettings();
-    tray_->setActionsEnabled(false);
+    if (tray_)
+        tray_->setActionsEnabled(false);
     show();
     fixSize();
+    buildTrayLater();
 }
 
 void MainWindow::onSignIn(const QString& login, const QString& password)
@@ -264,15 +287,27 @@ void MainWindow::onSignIn(const QString& login, const QString& password)
 
 void MainWindow::signIn(const QString& login, const QString& password)
 {
-    settings()->setValue(settingsKeys::login, login);
-    settings()->setValue(settingsKeys::password, password);
-    lite_ = settings()->flagBit0();
-    signedIn_ = false;
-    tray_->setActionsEnabled(false);
-    connectWindow()->setCredentials(login, password);
-    connectWindow()->reloadSettings();
+    prepareSignIn(login, password);
     NetworkManager::instance()->authRequest(login, password);
     fixSize();
+}
+
+// Everything of a sign-in but the request itself.
+void MainWindow::prepareSignIn(const QString& login, const QString& password)
+{
+    settings()->setValues({ { settingsKeys::login, login }, { settingsKeys::password, password } });
+    lite_ = settings()->flagBit0();
+    signedIn_ = false;
+    // A tray not built yet starts shut.
+    if (tray_)
+        tray_->setActionsEnabled(false);
+    connectWindow()->setCredentials(login, password);
+    connectWindow()->reloadSettings();
+}
+
+void MainWindow::buildTrayLater()
+{
+    QTimer::singleShot(0, this, [this] { tray(); });
 }
 
 void MainWindow::onAuthRequest(NetworkManager::ApiError errorCode, const QString& errorString)
@@ -318,9 +353,9 @@ void MainWindow::updateTray()
 {
     if (connectionUp() || connectionBusy())
         return;
-    tray_->setDisconnected(false);
+    tray()->setDisconnected(false);
     if (!signedIn_)
-        tray_->setActionsEnabled(false);
+        tray()->setActionsEnabled(false);
 }
 
 void MainWindow::onSignInSucceeded(NetworkManager::ApiError errorCode)
@@ -541,7 +576,7 @@ void MainWindow::onReturnToSignUp()
     listRetryTimer_.reset();
     autoLoginPending_ = false;
     lite_ = true;
-    tray_->setActionsEnabled(false);
+    tray()->setActionsEnabled(false);
     connectWindow()->disableFirewall();
     loginWindow()->clear();
     showPage(loginWindow());
@@ -578,28 +613,30 @@ QByteArray MainWindow::getKey(const QString& id)
 
 void MainWindow::setTrayConnected(bool)
 {
-    tray_->setConnected(false);
+    tray()->setConnected(false);
     // The connection entries stay shut while an update downloads.
     if (progressDlg_)
-        tray_->setActionsEnabled(false);
+        tray()->setActionsEnabled(false);
 }
 
 void MainWindow::setTrayDisconnected(bool)
 {
-    tray_->setDisconnected(false);
+    tray()->setDisconnected(false);
     // A tunnel taken down by logout ends after the sign-in page is up: its menu stays shut.
     if (!signedIn_ || progressDlg_)
-        tray_->setActionsEnabled(false);
+        tray()->setActionsEnabled(false);
 }
 
 void MainWindow::setTrayConnecting()
 {
-    tray_->setConnecting();
+    tray()->setConnecting();
 }
 
 void MainWindow::setTrayLocation(const QString& name)
 {
-    tray_->setLocation(name);
+    trayLocation_ = name;
+    if (tray_)
+        tray_->setLocation(name);
 }
 
 // ---- Tray, showing and hiding ----
@@ -623,12 +660,13 @@ void MainWindow::onTrayReconnect()
 {
     // One operation: the new attempt starts only when the old connection has reported its end.
     connectWindow()->reconnect();
-    tray_->setConnecting();
+    tray()->setConnecting();
 }
 
 void MainWindow::onShow()
 {
-    tray_->trayIcon()->hide();
+    if (tray_)
+        tray_->trayIcon()->hide();
     show();
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     activateWindow();
@@ -645,7 +683,7 @@ void MainWindow::onHide()
         showMinimized();
         return;
     }
-    tray_->trayIcon()->show();
+    tray()->trayIcon()->show();
     hide();
 }
 
@@ -671,10 +709,11 @@ void MainWindow::changeEvent(QEvent* event)
     case QEvent::WindowStateChange:
         if (SystemTray::isAvailable()) {
             if (windowState() & Qt::WindowMinimized) {
-                tray_->trayIcon()->show();
+                tray()->trayIcon()->show();
                 QTimer::singleShot(0, this, &QWidget::hide);
             } else {
-                tray_->trayIcon()->hide();
+                if (tray_) // a tray built later hides its icon while the window is up
+                    tray_->trayIcon()->hide();
                 QTimer::singleShot(0, this, &QWidget::show);
             }
             event->ignore();
@@ -691,7 +730,8 @@ void MainWindow::changeEvent(QEvent* event)
         break;
     case QEvent::LanguageChange:
         setWindowTitle(kProduct);
-        tray_->retranslate();
+        if (tray_)
+            tray_->retranslate();
         break;
     default:
         break;
@@ -736,14 +776,16 @@ void MainWindow::onTerminationRequested()
 {
     qDebug() << "Termination requested";
     connectWindow()->saveSettings();
-    tray_->trayIcon()->hide();
+    if (tray_)
+        tray_->trayIcon()->hide();
     finishExit();
 }
 
 void MainWindow::onExit()
 {
     qDebug() << "onExit";
-    tray_->trayIcon()->hide();
+    if (tray_)
+        tray_->trayIcon()->hide();
     showNormal();
     activateWindow();
     if (inCloseEvent_)
@@ -814,7 +856,7 @@ void MainWindow::onConfirmNewUpdate()
     // A download that failed at once has already closed its dialog and said so.
     if (progressDlg_) {
         progressDlg_->open();
-        tray_->setActionsEnabled(false);
+        tray()->setActionsEnabled(false);
     }
 }
 
@@ -822,9 +864,9 @@ void MainWindow::onConfirmNewUpdate()
 void MainWindow::restoreTrayAfterDownload()
 {
     if (connectionUp())
-        tray_->setConnected(false);
+        tray()->setConnected(false);
     else if (connectionBusy())
-        tray_->setConnecting();
+        tray()->setConnecting();
     else
         updateTray();
 }

@@ -42,7 +42,8 @@ public:
     void setTrayConnecting() override;
     void setTrayLocation(const QString& name) override;
 
-    SystemTray* tray() const { return tray_; }
+    // The tray is built on first access (at start, right after the window is shown).
+    SystemTray* tray();
     // Pages other than the settings page and the connect screen are built when first needed, so
     // that the window appears without paying for pages the user may never open; each accessor
     // builds its page.
@@ -112,6 +113,7 @@ protected:
 
 private:
     void initTray();
+    void buildTrayLater();
     void initWindows();
     void addPage(QWidget* page);
     // A tunnel is up, or being made or taken down; false while the connect screen was never built.
@@ -125,6 +127,7 @@ private:
     void fixSize();
     void centerScreen(QRect& rect) const;
     void signIn(const QString& login, const QString& password);
+    void prepareSignIn(const QString& login, const QString& password);
     void onSignInSucceeded(NetworkManager::ApiError errorCode);
     void onSignInFailed(NetworkManager::ApiError errorCode);
     void showConnectPage();
@@ -138,6 +141,7 @@ private:
 
     Ui::MainWindowClass ui;
     SystemTray* tray_ = nullptr;
+    QString trayLocation_; // told before the tray was built
     std::shared_ptr<LoginWindow> loginWindow_;
     std::shared_ptr<ConnectWindow> connectWindow_;
     std::shared_ptr<SettingsWindow> settingsWindow_;
