@@ -295,7 +295,10 @@ void MainWindow::signIn(const QString& login, const QString& password)
 // Everything of a sign-in but the request itself.
 void MainWindow::prepareSignIn(const QString& login, const QString& password)
 {
-    settings()->setValues({ { settingsKeys::login, login }, { settingsKeys::password, password } });
+    // A returning user's own credentials are already stored: the file is not rewritten for them.
+    if (settings()->value(settingsKeys::login).toString() != login
+        || settings()->value(settingsKeys::password).toString() != password)
+        settings()->setValues({ { settingsKeys::login, login }, { settingsKeys::password, password } });
     lite_ = settings()->flagBit0();
     signedIn_ = false;
     // A tray not built yet starts shut.
