@@ -547,7 +547,7 @@ void tst_NetworkManager::signInForAnotherAccountDropsTheList()
     manager->authRequest(QStringLiteral("other@example.com"), kPassword);
     QTRY_COMPARE_WITH_TIMEOUT(server_.droppedCount(), 1, 20000); // the old account's list
     QVERIFY(!server_.releaseHeld());
-    QVERIFY(auth.wait(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(auth.size(), 1, 20000); // may have come while the drop was awaited
     QCOMPARE(server_.requests().last().value(QStringLiteral("login")), QStringLiteral("other@example.com"));
     for (const auto& signal : qAsConst(listed))
         QCOMPARE(signal.value(0).value<ApiError>(), ApiError::NoError); // ping merges only
