@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -49,6 +50,22 @@ bool listenerTrusted(int port)
         }
     }
     return true;
+}
+
+// The interface is a dialogue of short lines: OpenVPN holds back part of an answer until our side
+// acknowledges the previous one (Nagle's rule on its socket), and a delayed acknowledgement would
+// add tens of milliseconds to each exchange. Quick acknowledgement is a one-shot mode in Linux, so
+// it is asked for again after every receive.
+void acknowledgeAtOnce(int fd)
+{
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof(on));
+}
+
+void sendAtOnce(int fd)
+{
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
 }
 
 } // namespace
@@ -111,6 +128,8 @@ ManagementSocket::ConnectResult ManagementSocket::connectTo(int port)
                 ::close(fd);
                 return ConnectResult::ForeignListener;
             }
+            sendAtOnce(fd);
+            acknowledgeAtOnce(fd);
             fd_ = fd;
             buffer_.clear();
             bufferPos_ = 0;
@@ -179,6 +198,7 @@ ManagementSocket::ReadResult ManagementSocket::fill(const QDeadlineTimer& deadli
     } while (received < 0 && errno == EINTR);
     if (received <= 0)
         return ReadResult::Failed;
+    acknowledgeAtOnce(fd_);
     buffer_.append(chunk, static_cast<int>(received));
     return ReadResult::Ok;
 }
