@@ -43,6 +43,7 @@ const int kHandshakeLimitMs = 10000;
 const int kStopGraceMs = 5000;
 
 const QByteArray kPasswordPrompt = QByteArrayLiteral("ENTER PASSWORD:");
+const QByteArray kNotificationCommands = QByteArrayLiteral("state on all\nlog on\nbytecount 1\n");
 const QByteArray kAuthFailed = QByteArrayLiteral("AUTH: Received control message: AUTH_FAILED");
 
 // Notification lines are looked at as bytes: every test is for ASCII text, so the line is decoded
@@ -283,20 +284,25 @@ void OpenVPNConnectorQt::pause(int milliseconds)
     while (::poll(&p, 1, milliseconds) < 0 && errno == EINTR) { }
 }
 
-// Answers the password prompt (it ends without a line break) and waits for the interface to take
-// the password, then switches on the notifications; all within the handshake limit. Sends go under
-// the socket lock, so a stop() cannot slip a command in between.
+// Answers the password prompt (it ends without a line break), switches on the notifications and
+// waits for the interface to take the password; all within the handshake limit. Sends go under the
+// socket lock, so a stop() cannot slip a command in between.
 bool OpenVPNConnectorQt::authenticateManagement()
 {
     const QDeadlineTimer deadline(kHandshakeLimitMs);
     switch (managementSocket.waitForPrompt(kPasswordPrompt, deadline, &interrupter)) {
     case ManagementSocket::PromptResult::Answered:
-        if (!send(managementPassword + '\n'))
+        // The notification commands go in the same write as the password: OpenVPN reads them once
+        // it has taken the password, and one exchange less is one wait less for its small answers.
+        // A refused password ends the run whatever OpenVPN makes of the lines after it.
+        if (!sendUnlessStopped(managementPassword + '\n' + kNotificationCommands))
             return false;
         if (!passwordTaken(deadline))
             return false;
         break;
     case ManagementSocket::PromptResult::NoPrompt:
+        if (!sendUnlessStopped(kNotificationCommands))
+            return false;
         break;
     case ManagementSocket::PromptResult::TimedOut:
         return handshakeTimedOut();
@@ -304,13 +310,14 @@ bool OpenVPNConnectorQt::authenticateManagement()
     case ManagementSocket::PromptResult::Interrupted:
         return false;
     }
-    QMutexLocker locker(&socketMutex);
-    if (stopRequested)
-        return false;
-    if (!managementSocket.sendAll(QByteArrayLiteral("state on all\nlog on\nbytecount 1\n")))
-        return false;
     mgmtConnected = true;
     return true;
+}
+
+bool OpenVPNConnectorQt::sendUnlessStopped(const QByteArray& data)
+{
+    QMutexLocker locker(&socketMutex);
+    return !stopRequested && managementSocket.sendAll(data);
 }
 
 // The interface's answer to the password: "SUCCESS: ..." takes it, "ERROR: ..." refuses it (then

@@ -79,6 +79,7 @@ private:
     bool handshakeTimedOut();
     void readNotifications();
     bool send(const QByteArray& data);
+    bool sendUnlessStopped(const QByteArray& data);
     void handleLine(const QByteArray& raw);
     void handleLogLine(const QByteArray& line);
     void handleStateLine(const QByteArray& line);
