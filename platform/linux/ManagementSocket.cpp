@@ -54,8 +54,9 @@ bool listenerTrusted(int port)
 
 // The interface is a dialogue of short lines: OpenVPN holds back part of an answer until our side
 // acknowledges the previous one (Nagle's rule on its socket), and a delayed acknowledgement would
-// add tens of milliseconds to each exchange. Quick acknowledgement is a one-shot mode in Linux, so
-// it is asked for again after every receive.
+// add tens of milliseconds to each exchange. Quick acknowledgement is not sticky in Linux (the
+// kernel drops it again once it sees us answer right after receiving), so it is asked for again
+// before every wait for data as well as after every receive.
 void acknowledgeAtOnce(int fd)
 {
     const int on = 1;
@@ -178,6 +179,7 @@ ManagementSocket::ReadResult ManagementSocket::fill(const QDeadlineTimer& deadli
         buffer_.remove(0, bufferPos_);
         bufferPos_ = 0;
     }
+    acknowledgeAtOnce(fd_);
     for (;;) {
         pollfd p[2] = { { fd_, POLLIN, 0 }, { interrupter ? interrupter->fd() : -1, POLLIN, 0 } };
         const int rc = ::poll(p, 2, deadline.isForever() ? -1 : static_cast<int>(deadline.remainingTime()));
