@@ -92,10 +92,13 @@ bool sendAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
-// Reads until `count` line ends have come; false when the connection ends first.
-bool readLines(int fd, int count)
+// Reads until `count` line ends have come; false when the connection ends first. *extra (when
+// given) receives how many line ends came beyond them in the last read.
+bool readLines(int fd, int count, int* extra = nullptr)
 {
     char chunk[4096];
+    if (extra)
+        *extra = 0;
     while (count > 0) {
         const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
         if (n <= 0)
@@ -103,6 +106,8 @@ bool readLines(int fd, int count)
         for (ssize_t i = 0; i < n; ++i)
             count -= chunk[i] == '\n';
     }
+    if (extra)
+        *extra = -count;
     return true;
 }
 
@@ -123,16 +128,23 @@ public:
 private:
     void run(int listenFd, const QByteArray& bytes, bool handshake)
     {
+        // The port stays open while the client is served, as OpenVPN's does: the client checks
+        // who listens there once it is connected.
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        ::close(listenFd);
-        if (fd < 0)
+        if (fd < 0) {
+            ::close(listenFd);
             return;
+        }
         if (handshake) {
             static const char prompt[] = "ENTER PASSWORD:";
             static const char taken[] = "SUCCESS: password is correct\r\n";
-            if (!sendAll(fd, prompt, sizeof(prompt) - 1) || !readLines(fd, 1)
-                || !sendAll(fd, taken, sizeof(taken) - 1) || !readLines(fd, 3)) {
+            // The password, then the three notification commands (in the same write or after
+            // the answer).
+            int early = 0;
+            if (!sendAll(fd, prompt, sizeof(prompt) - 1) || !readLines(fd, 1, &early)
+                || !sendAll(fd, taken, sizeof(taken) - 1) || (early < 3 && !readLines(fd, 3 - early))) {
                 ::close(fd);
+                ::close(listenFd);
                 return;
             }
         }
@@ -144,6 +156,7 @@ private:
         char rest[256];
         while (::recv(fd, rest, sizeof(rest), 0) > 0) { }
         ::close(fd);
+        ::close(listenFd);
     }
 
     std::atomic<bool> ready_ { false };
@@ -253,7 +266,8 @@ int main(int argc, char** argv)
         }
     }
     if (handler.contains(-1) || plain.contains(-1)) {
-        std::fprintf(stderr, "a run did not complete\n");
+        std::fprintf(stderr, "a run did not complete (handler %d, plain read %d failed)\n",
+                     int(handler.count(-1)), int(plain.count(-1)));
         return 1;
     }
     const double h = median(handler);
