@@ -153,8 +153,11 @@ private:
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         started_ = Clock::now();
         sendAll(fd, bytes.constData(), bytes.size());
+        // Like OpenVPN, it closes on "signal SIGTERM" (or when the peer closes first).
         char rest[256];
-        while (::recv(fd, rest, sizeof(rest), 0) > 0) { }
+        ssize_t n;
+        while ((n = ::recv(fd, rest, sizeof(rest), 0)) > 0 && !QByteArray(rest, int(n)).contains("SIGTERM")) {
+        }
         ::close(fd);
         ::close(listenFd);
     }

@@ -10,7 +10,6 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -42,8 +41,6 @@ const int kHandshakeLimitMs = 10000;
 // After "signal SIGTERM": how long OpenVPN may take to close its interface before the run ends
 // without it (the helper is asked to end OpenVPN in any case).
 const int kStopGraceMs = 5000;
-
-const QEvent::Type kReportsEvent = QEvent::Type(QEvent::User + 113);
 
 const QByteArray kPasswordPrompt = QByteArrayLiteral("ENTER PASSWORD:");
 const QByteArray kNotificationCommands = QByteArrayLiteral("state on all\nlog on\nbytecount 1\n");
@@ -199,7 +196,7 @@ void OpenVPNConnectorQt::run()
     if (launched == LaunchResult::Sent && !helperCommand6())
         qWarning() << "OpenVPNConnectorQt: the helper did not confirm that OpenVPN has ended";
     if (state != 0) {
-        post({ Report::Kind::Disconnected, 0, 0, 0, QString() });
+        emit disconnected();
         state = 0;
     }
 }
@@ -217,14 +214,14 @@ OpenVPNConnectorQt::LaunchResult OpenVPNConnectorQt::launch()
     port = ManagementSocket::findFreePort();
     if (port == -1) {
         removeSecretFiles();
-        postError(5);
+        emit error(5);
         return LaunchResult::Failed;
     }
     if (!makeManagementPassword()) {
         qWarning() << "OpenVPNConnectorQt: cannot write the management password file";
         removeSecretFiles();
         state = 0;
-        postError(1);
+        emit error(1);
         return LaunchResult::Failed;
     }
     if (stopRequested) {
@@ -264,13 +261,13 @@ bool OpenVPNConnectorQt::reachManagement()
         case ManagementSocket::ConnectResult::SocketFailed:
         case ManagementSocket::ConnectResult::ForeignListener:
             state = 0;
-            postError(1);
+            emit error(1);
             return false;
         case ManagementSocket::ConnectResult::Refused:
             if (++failedAttempts > kMaxFailedAttempts) {
                 qDebug() << "Can't connect to openvpn socket after 1000 retries";
                 state = 0;
-                postError(1);
+                emit error(1);
                 return false;
             }
             pause(attemptPause(failedAttempts));
@@ -343,7 +340,7 @@ bool OpenVPNConnectorQt::passwordTaken(const QDeadlineTimer& deadline)
         if (line.startsWith("ERROR:")) {
             qWarning() << "OpenVPNConnectorQt: the management interface refused its password";
             state = 0;
-            postError(1);
+            emit error(1);
             return false;
         }
     }
@@ -354,7 +351,7 @@ bool OpenVPNConnectorQt::handshakeTimedOut()
     qWarning() << "OpenVPNConnectorQt: the management interface did not answer within" << kHandshakeLimitMs
                << "ms";
     state = 0;
-    postError(1);
+    emit error(1);
     return false;
 }
 
@@ -423,7 +420,7 @@ void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
     } else if (startsWith(line, ">FATAL:")) {
         if (isTapError(line.toLower()) && !reportedTap) {
             reportedTap = true;
-            postError(2);
+            emit error(2);
         }
     }
 }
@@ -432,21 +429,21 @@ void OpenVPNConnectorQt::handleLogLine(const QByteArray& line)
 {
     const QByteArray lowered = line.toLower();
     if (line.contains(kAuthFailed)) {
-        postError(0);
+        emit error(0);
     } else if (isTapError(lowered)) {
         if (!reportedTap) {
             reportedTap = true;
-            postError(2);
+            emit error(2);
         }
     } else if (contains(lowered, "proxy requires authentication")) {
         if (!reportedProxy) {
             reportedProxy = true;
-            postError(6);
+            emit error(6);
         }
     } else {
         if (isUdpWriteError(lowered))
-            postError(7);
-        post({ Report::Kind::Log, 0, 0, 0, QString::fromUtf8(withoutSecrets(line)) });
+            emit error(7);
+        emit log(QString::fromUtf8(withoutSecrets(line)));
     }
 }
 
@@ -455,19 +452,18 @@ void OpenVPNConnectorQt::handleStateLine(const QByteArray& line)
     const int first = line.indexOf(',');
     if (first >= 0) {
         const int second = line.indexOf(',', first + 1);
-        post({ Report::Kind::State, 0, 0, 0,
-               QString::fromUtf8(line.mid(first + 1, second < 0 ? -1 : second - first - 1)) });
+        emit stateChanged(QString::fromUtf8(line.mid(first + 1, second < 0 ? -1 : second - first - 1)));
     }
     const QByteArray lowered = line.toLower();
     if (contains(lowered, "connected,success")) {
         state = 2;
-        post({ Report::Kind::Connected, 0, 0, 0, QString() });
+        emit connected();
     } else if (contains(lowered, "connected,error")) {
         state = 0;
-        postError(8);
+        emit error(8);
     } else if (contains(lowered, "reconnecting")) {
         state = 1;
-        post({ Report::Kind::Reconnecting, 0, 0, 0, QString() });
+        emit reconnecting();
     }
 }
 
@@ -486,7 +482,7 @@ void OpenVPNConnectorQt::handleByteCount(const QByteArray& line)
     // Counts are unsigned 64-bit: a tunnel passes 2 GiB soon enough.
     const qulonglong bytesIn = countField(field.left(comma));
     const qulonglong bytesOut = countField(field.mid(comma + 1));
-    post({ Report::Kind::Statistics, 0, bytesIn, bytesOut, QString() });
+    emit statisticsUpdated(bytesIn, bytesOut);
 }
 
 void OpenVPNConnectorQt::answerCredential(const QByteArray& kind, const QString& value)
@@ -502,7 +498,7 @@ void OpenVPNConnectorQt::answerCredential(const QByteArray& kind, const QString&
                << "holds a line break and is not sent";
     if (!refusedCredentials) {
         refusedCredentials = true;
-        postError(0);
+        emit error(0);
     }
     send(QByteArrayLiteral("signal SIGTERM\n"));
 }
@@ -515,78 +511,6 @@ QByteArray OpenVPNConnectorQt::withoutSecrets(QByteArray line) const
     if (!managementPassword.isEmpty() && line.contains(managementPassword))
         line.replace(managementPassword, "***");
     return line;
-}
-
-// A queued signal per notification line costs more than handling the line: the worker queues its
-// reports and wakes the object's thread once per batch instead.
-void OpenVPNConnectorQt::post(Report report)
-{
-    bool wasEmpty;
-    {
-        QMutexLocker locker(&reportMutex);
-        wasEmpty = pendingReports.isEmpty();
-        pendingReports.append(std::move(report));
-    }
-    if (wasEmpty)
-        QCoreApplication::postEvent(this, new QEvent(kReportsEvent));
-}
-
-void OpenVPNConnectorQt::postError(int code)
-{
-    post({ Report::Kind::Error, code, 0, 0, QString() });
-}
-
-void OpenVPNConnectorQt::customEvent(QEvent* event)
-{
-    if (event->type() == kReportsEvent)
-        deliverReports();
-    else
-        QThread::customEvent(event);
-}
-
-// Emits every queued report in order. A wake-up that finds the queue already emptied by an earlier
-// one finds nothing to do.
-void OpenVPNConnectorQt::deliverReports()
-{
-    for (;;) {
-        if (deliveredReports >= deliveringReports.size()) {
-            deliveringReports.clear();
-            deliveredReports = 0;
-            QMutexLocker locker(&reportMutex);
-            if (pendingReports.isEmpty())
-                return;
-            deliveringReports.swap(pendingReports);
-        }
-        const Report report = std::move(deliveringReports[deliveredReports++]);
-        emitReport(report);
-    }
-}
-
-void OpenVPNConnectorQt::emitReport(const Report& report)
-{
-    switch (report.kind) {
-    case Report::Kind::Connected:
-        emit connected();
-        break;
-    case Report::Kind::Disconnected:
-        emit disconnected();
-        break;
-    case Report::Kind::Reconnecting:
-        emit reconnecting();
-        break;
-    case Report::Kind::State:
-        emit stateChanged(report.text);
-        break;
-    case Report::Kind::Error:
-        emit error(report.code);
-        break;
-    case Report::Kind::Log:
-        emit log(report.text);
-        break;
-    case Report::Kind::Statistics:
-        emit statisticsUpdated(report.bytesIn, report.bytesOut);
-        break;
-    }
 }
 
 // One exchange with the helper; true when a whole reply came back. A request that could not be built
@@ -630,7 +554,7 @@ bool OpenVPNConnectorQt::connectToPipeAndRunOpenVPN()
     switch (launchOutcome) {
     case HelperChannel::Result::WriteFailed:
     case HelperChannel::Result::ReadFailed:
-        postError(4);
+        emit error(4);
         return false;
     case HelperChannel::Result::Interrupted:
         return false;
@@ -645,7 +569,7 @@ bool OpenVPNConnectorQt::connectToPipeAndRunOpenVPN()
         break;
     }
     // A helper that cannot be reached must not leave the connect screen waiting for ever.
-    postError(3);
+    emit error(3);
     return false;
 }
 

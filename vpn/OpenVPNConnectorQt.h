@@ -9,7 +9,6 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
-#include <QVector>
 
 #include <atomic>
 #include <memory>
@@ -21,8 +20,7 @@ class QTemporaryFile;
 // configuration and management password files are removed once the helper has answered; every run
 // that reached the helper ends by asking it to end that OpenVPN (command 6), before disconnected().
 // It also carries the helper's firewall and time-zone requests, which the connect screen sends from
-// the GUI thread. The worker's reports reach the object's own thread through one ordered queue, in
-// batches, and are emitted there in the order the worker made them.
+// the GUI thread.
 class OpenVPNConnectorQt : public QThread
 {
     Q_OBJECT
@@ -64,19 +62,8 @@ signals:
 
 protected:
     void run() override;
-    void customEvent(QEvent* event) override;
 
 private:
-    // One signal of the worker, kept until it is emitted on the object's thread.
-    struct Report
-    {
-        enum class Kind { Connected, Disconnected, Reconnecting, State, Error, Log, Statistics };
-        Kind kind = Kind::Log;
-        int code = 0;
-        qulonglong bytesIn = 0;
-        qulonglong bytesOut = 0;
-        QString text;
-    };
     enum class LaunchResult { Sent, Stopped, Failed };
 
     bool helperRequest(const QByteArray& record, quint8* result, quint32* value,
@@ -100,10 +87,6 @@ private:
     void answerCredential(const QByteArray& kind, const QString& value);
     QByteArray withoutSecrets(QByteArray line) const;
     void closeManagement();
-    void post(Report report);
-    void postError(int code);
-    void deliverReports();
-    void emitReport(const Report& report);
 
     std::atomic<int> state { 0 };
     QString configPath;
@@ -125,12 +108,4 @@ private:
     bool reportedTap = false;
     bool reportedProxy = false;
     bool refusedCredentials = false;
-
-    // Filled by the worker under reportMutex; the first report into an empty queue posts a wake-up.
-    QMutex reportMutex;
-    QVector<Report> pendingReports;
-    // The batch being emitted, on the object's thread only. A slot that runs an event loop of its
-    // own goes on with this batch before it takes the next, so the order holds.
-    QVector<Report> deliveringReports;
-    int deliveredReports = 0;
 };
