@@ -4,6 +4,7 @@
 // for an acknowledgement (no Nagle, quick ACK) and retries the port without a pause. Runs alternate
 // in pairs so that load on the machine hits both sides alike. Needs root and /dev/net/tun.
 
+#include "BenchmarkSupport.h"
 #include "support/HelperStandIn.h"
 #include "support/LocalPorts.h"
 #include "support/OpenVpnTestServer.h"
@@ -36,6 +37,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using benchmark::median;
+
 namespace {
 
 const int kPairs = 11;
@@ -44,12 +47,6 @@ const QString kPassword = QStringLiteral("bench-password");
 const double kGoal = 1.05;
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) { }
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 // Engine: milliseconds from connectToServer to connected(), -1 on failure.
 double engineRun(const ServerInfo& server, const QString& configPath)

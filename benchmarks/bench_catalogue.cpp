@@ -7,6 +7,7 @@
 // body on its own and takes it out. The servers' addresses begin with "-", which the ping jobs
 // refuse without starting a process: pings are the other benchmark's concern.
 
+#include "BenchmarkSupport.h"
 #include "api/GetManager.h"
 #include "api/NetworkManager.h"
 #include "core/LocalSettings.h"
@@ -27,31 +28,13 @@
 #include <algorithm>
 #include <cstdio>
 
+using benchmark::median;
+using benchmark::waitFor;
+
 namespace {
 
 constexpr int kRounds = 7;
 const char* const kCases[] = { "floor", "first", "load", "write", "returning" };
-
-template<typename Signal, typename Sender>
-bool waitFor(Sender* sender, Signal signal, int timeoutMs)
-{
-    QEventLoop loop;
-    bool fired = false;
-    const auto connection = QObject::connect(sender, signal, &loop, [&] {
-        fired = true;
-        loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(connection);
-    return fired;
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 double peakRssMiB()
 {

@@ -2,6 +2,7 @@
 // repaint that shows its result, against one frame (16 ms). The actions run in alternating order
 // over several rounds, so that load from elsewhere on the machine hits them alike; the figure of an
 // action is its median, and the last line gives the worst action over one frame.
+#include "BenchmarkSupport.h"
 #include "chooser/SearchEdit.h"
 #include "chooser/ServerListWindow.h"
 #include "chooser/ServerTreeView.h"
@@ -19,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+
+using benchmark::median;
 
 namespace {
 
@@ -84,12 +87,6 @@ double timedMs(QWidget* page, const std::function<void()>& event)
     event();
     finishFrame(page);
     return clock.nsecsElapsed() / 1e6;
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 QPushButton* button(ServerListWindow* page, const char* name)

@@ -4,6 +4,7 @@
 // frame (16 ms). The catalogue comes from the tests' local HTTPS service; the servers' addresses
 // begin with "-", so no ping process runs beside the measurement.
 
+#include "BenchmarkSupport.h"
 #include "api/NetworkManager.h"
 #include "chooser/ServerListWindow.h"
 #include "core/LocalSettings.h"
@@ -23,31 +24,13 @@
 #include <algorithm>
 #include <cstdio>
 
+using benchmark::median;
+using benchmark::waitFor;
+
 namespace {
 
 constexpr int kRuns = 9;
 constexpr double kFrameMs = 16.0;
-
-template<typename Signal, typename Sender>
-bool waitFor(Sender* sender, Signal signal, int timeoutMs)
-{
-    QEventLoop loop;
-    bool fired = false;
-    const auto connection = QObject::connect(sender, signal, &loop, [&] {
-        fired = true;
-        loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(connection);
-    return fired;
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 QVector<ServerInfo> measuredBatch(const QVector<ServerInfo>& servers)
 {

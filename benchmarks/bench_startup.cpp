@@ -6,6 +6,7 @@
 // "Mapped" is the X server's MapNotify for a top-level window whose _NET_WM_PID is the started
 // process, seen by one watcher for both sides. The client's two 100 ms pauses between its
 // wake-up attempts are part of every start by design and are taken out of its figure.
+#include "BenchmarkSupport.h"
 #include "api/NetworkManager.h"
 #include "core/LocalSettings.h"
 #include "core/SettingsKeys.h"
@@ -30,6 +31,8 @@
 #include <time.h>
 #include <unistd.h>
 
+using benchmark::median;
+
 namespace {
 
 constexpr int kPairs = 11;
@@ -45,12 +48,6 @@ qint64 monotonicNs()
     timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 // ---- The local service (a process of its own, so that its TLS work does not delay the watcher) --
