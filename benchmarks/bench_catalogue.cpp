@@ -88,6 +88,8 @@ qint64 floorWork(const QByteArray& body)
 double signIn(NetworkManager* manager)
 {
     QByteArray body;
+    // The first request of a process also loads the trusted roots; the sign-in after it does not.
+    fetch(&body);
     const double transfer = fetch(&body);
     QElapsedTimer timer;
     timer.start();
