@@ -2,6 +2,7 @@
 
 #include "api/GetManager.h"
 #include "api/PingManager.h"
+#include "api/ReplyDocument.h"
 #include "api/ServiceHosts.h"
 #include "core/LocalSettings.h"
 #include "core/SettingsKeys.h"
@@ -20,18 +21,9 @@ enum RequestKind { SignIn = 0, ServerList = 1, Update = 2, TimeZone = 3, DoubleP
 
 const QString kUserSeparator = QStringLiteral("||");
 
-QByteArray base64Bytes(const QString& text)
-{
-    return QByteArray::fromBase64(text.toLatin1());
-}
-
 QString base64Text(const QString& text)
 {
-    QByteArray bytes = base64Bytes(text);
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    return QString::fromUtf8(bytes);
+    return ReplyDocument::base64Text(text);
 }
 
 // A body that is not a well-formed document (a captive portal's page, an empty answer) is not the
@@ -53,16 +45,6 @@ void forEachChild(const QDomElement& parent, Visit visit)
         if (!element.isNull() && !visit(element))
             return;
     }
-}
-
-// "0" first means none offered; empty entries are dropped, so an empty list means "not offered".
-QStringList portList(const QString& text)
-{
-    QStringList parts = text.split(QLatin1Char(','), Qt::KeepEmptyParts);
-    if (parts.first() == QLatin1String("0"))
-        return {};
-    parts.removeAll(QString());
-    return parts;
 }
 
 QDateTime expiryFromSeconds(const QString& text)
@@ -264,54 +246,44 @@ void NetworkManager::getBuyLinkRequest(QString login)
 
 // ---- replies
 
-ServerInfo NetworkManager::parseServer(const QDomElement& element)
+// A login the reply has not described yet gets a record under its own name, so the cached copy
+// reads back under the same key.
+void NetworkManager::addServer(ServerInfo server)
 {
-    ServerInfo server;
-    server.name = base64Text(element.attribute(QStringLiteral("name")));
-    server.title = server.name;
-    server.ip = base64Text(element.attribute(QStringLiteral("ip")));
-    server.tcpPorts = portList(base64Text(element.attribute(QStringLiteral("tcp"))));
-    server.udpPorts = portList(base64Text(element.attribute(QStringLiteral("udp"))));
-    server.sslPort = base64Bytes(element.attribute(QStringLiteral("ssl"))).toInt();
-    server.flag = base64Text(element.attribute(QStringLiteral("flag")));
-    server.user = base64Text(element.attribute(QStringLiteral("user")));
-    server.type = base64Bytes(element.attribute(QStringLiteral("group"))).toInt() == 2 ? 2 : 1;
-    server.sni = base64Text(element.attribute(QStringLiteral("sni")));
-    // A login the reply has not described yet gets a record under its own name, so the cached
-    // copy reads back under the same key.
-    if (!vpnUsers_.contains(server.user))
-        vpnUsers_.insert(server.user, VpnUser(server.user, QString(), QDateTime()));
-    server.password = vpnUsers_.value(server.user).password();
-    server.ping = 0;
-    server.favorite = false;
-    server.protocol = 4;
-    return server;
+    auto login = vpnUsers_.find(server.user);
+    if (login == vpnUsers_.end())
+        login = vpnUsers_.insert(server.user, VpnUser(server.user, QString(), QDateTime()));
+    server.password = login->password();
+    servers_.append(std::move(server));
 }
 
 // Handles the elements that carry account data; false for any other tag.
-bool NetworkManager::applyDataElement(const QDomElement& element, bool& firstServer, bool& firstLogin)
+bool NetworkManager::applyDataElement(const ReplyDocument::Element& element, bool& firstServer,
+                                      bool& firstLogin)
 {
-    const QString tag = element.tagName();
+    const QString& tag = element.tag;
+    const auto attribute = [&element](const char* name) {
+        return ReplyDocument::base64Text(element.attributes.value(QLatin1String(name)));
+    };
     if (tag == QLatin1String("vpn")) {
         if (firstServer) {
             servers_.clear();
             firstServer = false;
         }
-        servers_.append(parseServer(element));
+        addServer(element.server);
     } else if (tag == QLatin1String("cert")) {
-        certs_[base64Text(element.attribute(QStringLiteral("user")))] = base64Bytes(element.text());
+        certs_[attribute("user")] = ReplyDocument::base64Bytes(element.text);
     } else if (tag == QLatin1String("key")) {
-        keys_[base64Text(element.attribute(QStringLiteral("user")))] = base64Bytes(element.text());
+        keys_[attribute("user")] = ReplyDocument::base64Bytes(element.text);
     } else if (tag == QLatin1String("config")) {
-        config_ = base64Bytes(element.text());
+        config_ = ReplyDocument::base64Bytes(element.text);
     } else if (tag == QLatin1String("file")) {
         if (firstLogin) {
             vpnUsers_.clear();
             firstLogin = false;
         }
-        const QString user = base64Text(element.attribute(QStringLiteral("user")));
-        vpnUsers_[user] = VpnUser(user, base64Text(element.attribute(QStringLiteral("pass"))),
-                                  expiryFromSeconds(base64Text(element.attribute(QStringLiteral("exp")))));
+        const QString user = attribute("user");
+        vpnUsers_[user] = VpnUser(user, attribute("pass"), expiryFromSeconds(attribute("exp")));
     } else {
         return false;
     }
@@ -330,8 +302,8 @@ void NetworkManager::slotAuthFinished()
         emit auth(ApiError::RequestFailed, authGet_->errorString());
         return;
     }
-    QDomElement root;
-    if (!readDocument(authGet_->data(), &root)) {
+    ReplyDocument document;
+    if (!document.read(authGet_->data())) {
         qDebug() << "Sign-in reply is not a document";
         emit auth(ApiError::RequestFailed, unreadableReplyText());
         return;
@@ -340,29 +312,30 @@ void NetworkManager::slotAuthFinished()
     bool firstServer = true;
     bool firstLogin = true;
     bool stopped = false;
-    forEachChild(root, [&](const QDomElement& element) {
-        const QString tag = element.tagName();
+    for (const ReplyDocument::Element& element : document.elements()) {
+        const QString& tag = element.tag;
         if (tag == QLatin1String("ver")) {
-            lite = element.attribute(QStringLiteral("type")) == QLatin1String("lite");
-            if (base64Text(element.text()) != QLatin1String("true")) {
+            lite = element.attributes.value(QLatin1String("type")) == QLatin1String("lite");
+            if (ReplyDocument::base64Text(element.text) != QLatin1String("true")) {
                 emit auth(ApiError::VersionOutdated, QString());
                 stopped = true;
             }
         } else if (tag == QLatin1String("auth")) {
-            if (base64Text(element.text()) != QLatin1String("true")) {
+            if (ReplyDocument::base64Text(element.text) != QLatin1String("true")) {
                 emit auth(ApiError::AuthFailed, QString());
                 stopped = true;
             }
         } else if (tag == QLatin1String("error")) {
-            const QString text = base64Text(element.text());
+            const QString text = ReplyDocument::base64Text(element.text);
             emit auth(text == QLatin1String("nosub") ? ApiError::NoSubscription : ApiError::RequestFailed,
                       text);
             stopped = true;
         } else {
             applyDataElement(element, firstServer, firstLogin);
         }
-        return !stopped;
-    });
+        if (stopped)
+            break;
+    }
     if (stopped)
         return;
     startPings();
@@ -373,13 +346,14 @@ void NetworkManager::slotAuthFinished()
 void NetworkManager::slotServerListFinished()
 {
     qDebug() << "NetworkManager::slotServerListFinished";
-    QDomElement root;
+    ReplyDocument document;
     QString error;
+    bool read = false;
     if (!authGet_->success())
         error = authGet_->errorString();
-    else if (!readDocument(authGet_->data(), &root))
+    else if (!(read = document.read(authGet_->data())))
         error = unreadableReplyText();
-    if (!authGet_->success() || root.isNull()) {
+    if (!read) {
         qDebug() << "Server List Finished Error:" << error;
         saveCache();
         emit serverUpdated(ApiError::RequestFailed, error);
@@ -387,10 +361,8 @@ void NetworkManager::slotServerListFinished()
     }
     bool firstServer = true;
     bool firstLogin = true;
-    forEachChild(root, [&](const QDomElement& element) {
+    for (const ReplyDocument::Element& element : document.elements())
         applyDataElement(element, firstServer, firstLogin);
-        return true;
-    });
     startPings();
     saveCache();
     emit serverUpdated(ApiError::NoError, QString());
@@ -496,16 +468,21 @@ void NetworkManager::onPingServersFinished()
 
 void NetworkManager::mergePingResults(const QVector<ServerInfo>& measured)
 {
+    // Indexed by name: a name may stand for one server under several VPN logins.
+    QHash<QString, int> times;
+    times.reserve(measured.size());
+    for (const ServerInfo& result : measured)
+        times.insert(result.name, result.ping);
     for (ServerInfo& server : servers_) {
-        for (const ServerInfo& result : measured) {
-            if (result.name != server.name)
-                continue;
-            server.ping = result.ping;
-            if (server.type == 2)
-                server.ping += doublePing_.value(server.name, 0);
-        }
+        const auto found = times.constFind(server.name);
+        if (found == times.constEnd())
+            continue;
+        server.ping = found.value();
+        if (server.type == 2)
+            server.ping += doublePing_.value(server.name, 0);
     }
-    saveCache();
+    // Not saved: times are not part of the stored records, so a save would only rewrite the same
+    // file, stalling the window once per round.
     emit serverUpdated(ApiError::NoError, QString());
 }
 
@@ -585,33 +562,42 @@ QMap<QString, QByteArray> NetworkManager::deserializeMap(const QByteArray& data)
 
 void NetworkManager::saveCache()
 {
-    const auto settings = LocalSettings::instance();
+    // One change of the store: the file is rewritten once for the five values.
+    QList<QPair<QString, QVariant>> values;
     if (!config_.isEmpty())
-        settings->setValue(settingsKeys::cachedConfig, config_);
+        values.append({ settingsKeys::cachedConfig, config_ });
     if (!certs_.isEmpty())
-        settings->setValue(settingsKeys::cachedCertif, serializeMap(certs_));
+        values.append({ settingsKeys::cachedCertif, serializeMap(certs_) });
     if (!keys_.isEmpty())
-        settings->setValue(settingsKeys::cachedKeys, serializeMap(keys_));
+        values.append({ settingsKeys::cachedKeys, serializeMap(keys_) });
     QStringList users;
     for (const VpnUser& user : qAsConst(vpnUsers_)) {
         users << user.login() + kUserSeparator + LocalSettings::protectPassword(user.password())
                 + kUserSeparator + expiryText(user.expire());
     }
     if (!users.isEmpty())
-        settings->setValue(settingsKeys::cachedUsers, users);
-    // The servers of one login share its password: it is protected once per save.
+        values.append({ settingsKeys::cachedUsers, users });
+    const QStringList servers = serverRecords();
+    if (!servers.isEmpty())
+        values.append({ settingsKeys::cachedServers, servers });
+    LocalSettings::instance()->setValues(values);
+}
+
+// The servers of one login share its password: it is protected once per save.
+QStringList NetworkManager::serverRecords() const
+{
     QHash<QString, QString> protectedPasswords;
-    QStringList servers;
+    QStringList records;
+    records.reserve(servers_.size());
     for (ServerInfo server : qAsConst(servers_)) {
         auto found = protectedPasswords.constFind(server.password);
         if (found == protectedPasswords.constEnd())
             found
                 = protectedPasswords.insert(server.password, LocalSettings::protectPassword(server.password));
         server.password = found.value();
-        servers << server.toString();
+        records << server.toString();
     }
-    if (!servers.isEmpty())
-        settings->setValue(settingsKeys::cachedServers, servers);
+    return records;
 }
 
 void NetworkManager::loadCache()
@@ -650,10 +636,9 @@ void NetworkManager::clearData()
     keys_.clear();
     servers_.clear();
     vpnUsers_.clear();
-    const auto settings = LocalSettings::instance();
-    settings->setValue(settingsKeys::cachedConfig, QByteArray());
-    settings->setValue(settingsKeys::cachedCertif, QByteArray());
-    settings->setValue(settingsKeys::cachedKeys, QByteArray());
-    settings->setValue(settingsKeys::cachedUsers, QStringList());
-    settings->setValue(settingsKeys::cachedServers, QStringList());
+    LocalSettings::instance()->setValues({ { settingsKeys::cachedConfig, QByteArray() },
+                                           { settingsKeys::cachedCertif, QByteArray() },
+                                           { settingsKeys::cachedKeys, QByteArray() },
+                                           { settingsKeys::cachedUsers, QStringList() },
+                                           { settingsKeys::cachedServers, QStringList() } });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/ReplyDocument.h"
 #include "core/ServerInfo.h"
 #include "core/VpnUser.h"
 
@@ -106,10 +107,11 @@ private:
     QueryItems accountItems() const;
     static QUrl connectUrl(const QueryItems& items);
     static QString queryForLog(const QueryItems& items);
-    bool applyDataElement(const QDomElement& element, bool& firstServer, bool& firstLogin);
-    ServerInfo parseServer(const QDomElement& element);
+    bool applyDataElement(const ReplyDocument::Element& element, bool& firstServer, bool& firstLogin);
+    void addServer(ServerInfo server);
     static QPair<QString, QString> parseUpgrade(const QDomElement& first);
     void startPings();
+    QStringList serverRecords() const;
     void startRequest(GetManager* manager, int& id, const QUrl& url, int kind);
     void routeAnswers(GetManager* manager, int& id, void (NetworkManager::*handler)());
 

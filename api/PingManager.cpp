@@ -41,17 +41,35 @@ PingManager::~PingManager()
 
 void PingManager::pingServers(const QVector<ServerInfo>& servers)
 {
-    stop();
-    servers_.clear();
-    measured_.clear();
+    QMap<QString, ServerInfo> batch;
     for (const ServerInfo& server : servers)
-        servers_.insert(server.name, server);
-
-    for (const ServerInfo& server : servers) {
+        batch.insert(server.name, server); // a later record with the same name replaces an earlier one
+    // A batch still under way for the same servers at the same addresses goes on: restarting it
+    // would only measure again what it is measuring.
+    if (underWay_ && sameTargets(batch))
+        return;
+    stop();
+    servers_ = std::move(batch);
+    measured_.clear();
+    // One job per server name: a server listed under several VPN logins is measured once, and the
+    // batch ends once.
+    for (const ServerInfo& server : qAsConst(servers_)) {
         auto* job = new PingWrapper(server.name, server.ip, true, nullptr);
         connect(job, &PingWrapper::pingFinished, this, &PingManager::onPingFinished);
         pool_->start(job);
     }
+    underWay_ = !servers_.isEmpty();
+}
+
+bool PingManager::sameTargets(const QMap<QString, ServerInfo>& batch) const
+{
+    if (batch.size() != servers_.size())
+        return false;
+    for (auto mine = servers_.cbegin(), theirs = batch.cbegin(); mine != servers_.cend(); ++mine, ++theirs) {
+        if (mine.key() != theirs.key() || mine->ip != theirs->ip)
+            return false;
+    }
+    return true;
 }
 
 QVector<ServerInfo> PingManager::servers() const
@@ -78,6 +96,7 @@ bool PingManager::stop()
     pool_->clear();
     const bool ended = pool_->waitForDone(kStopWaitMs);
     finished_ = 0;
+    underWay_ = false;
     return ended;
 }
 
@@ -93,7 +112,8 @@ void PingManager::onPingFinished(bool bSuccess, double timems, QString id, QStri
 
     ++finished_;
     if (!servers_.isEmpty() && finished_ >= servers_.size()) {
-        emit pingServersFinished();
         finished_ = 0;
+        underWay_ = false;
+        emit pingServersFinished();
     }
 }

@@ -3,15 +3,15 @@
 #include "core/ServerInfo.h"
 
 #include <QMap>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
 class QThreadPool;
 
-// Measures the round-trip time of a batch of servers, one ping job per record on a small pool,
-// and tells when every distinct server of the batch has reported.
+// Measures the round-trip time of a batch of servers, one ping job per server name on a small
+// pool, and tells once when every server of the batch has reported.
 class PingManager : public QObject
 {
     Q_OBJECT
@@ -34,8 +34,11 @@ private slots:
     void onPingFinished(bool bSuccess, double timems, QString id, QString host);
 
 private:
+    bool sameTargets(const QMap<QString, ServerInfo>& batch) const;
+
     QMap<QString, ServerInfo> servers_;
     QSet<QString> measured_;
     QThreadPool* pool_;
     int finished_ = 0;
+    bool underWay_ = false;
 };

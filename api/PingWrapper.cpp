@@ -2,8 +2,6 @@
 
 #include "platform/Ping.h"
 
-#include <QProcess>
-
 namespace {
 constexpr int kQuickReplyWaitMs = 300;
 constexpr int kReplyWaitMs = 2000;
@@ -25,16 +23,7 @@ void PingWrapper::run()
         return;
     }
 
-    QProcess process;
-    process.setProcessEnvironment(Ping::environment());
-    process.start(Ping::program(), Ping::arguments(host_, quick_ ? kQuickReplyWaitMs : kReplyWaitMs),
-                  QIODevice::ReadOnly);
-    if (!process.waitForFinished(kRunLimitMs) && process.state() != QProcess::NotRunning) {
-        // A hanging ping is cut off; what it printed so far is still read.
-        process.kill();
-        process.waitForFinished();
-    }
-
-    const std::optional<double> time = Ping::replyTime(process.readAllStandardOutput());
+    const QByteArray output = Ping::run(host_, quick_ ? kQuickReplyWaitMs : kReplyWaitMs, kRunLimitMs);
+    const std::optional<double> time = Ping::replyTime(output);
     emit pingFinished(time.has_value(), time.value_or(0), id_, host_);
 }

@@ -5,6 +5,18 @@
 #include <QSslCertificate>
 #include <QSslSocket>
 
+namespace {
+
+// Reading the system store parses every certificate in it (over 100 ms); it does not change
+// while the program runs, so it is read once, when the first request that needs it is made.
+const QList<QSslCertificate>& systemCaCertificates()
+{
+    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
+    return certificates;
+}
+
+} // namespace
+
 namespace trustedCertificates {
 
 QList<QSslCertificate> extraCaCertificates()
@@ -30,7 +42,7 @@ QSslConfiguration verifyingConfiguration(QSslConfiguration config)
     const QList<QSslCertificate> extra = extraCaCertificates();
     // Setting a CA list switches off the on-demand system store, so the system CAs go in too.
     if (!extra.isEmpty())
-        config.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+        config.setCaCertificates(systemCaCertificates() + extra);
     return config;
 }
 

@@ -2,6 +2,7 @@
 // over the same bytes (`openssl cms -verify` of the detached signature, a separate process started
 // per run). Both read warm files from the page cache; the first run of each is not counted.
 
+#include "BenchmarkSupport.h"
 #include "platform/InstallerSignature.h"
 #include "support/SignedInstaller.h"
 
@@ -17,17 +18,13 @@
 #include <algorithm>
 #include <cstdio>
 
+using benchmark::median;
+
 namespace {
 
 constexpr qint64 kPayloadSize = 100 * 1024 * 1024;
 constexpr int kRuns = 7;
 constexpr double kGoal = 1.5;
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 bool writePayload(const QString& path)
 {

@@ -5,6 +5,7 @@
 // process: the batch is queued and merged as usual, but 5,000 ping processes do not run beside the
 // measurement (their cost belongs to the ping side).
 
+#include "BenchmarkSupport.h"
 #include "api/GetManager.h"
 #include "api/NetworkManager.h"
 #include "core/LocalSettings.h"
@@ -21,6 +22,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+
+using benchmark::median;
+using benchmark::waitFor;
 
 namespace {
 
@@ -99,27 +103,6 @@ qint64 floorWork(const QByteArray& body)
         decoded += QByteArray::fromBase64(element.text().toLatin1()).size();
     }
     return decoded;
-}
-
-template<typename Signal, typename Sender>
-bool waitFor(Sender* sender, Signal signal, int timeoutMs)
-{
-    QEventLoop loop;
-    bool fired = false;
-    const auto connection = QObject::connect(sender, signal, &loop, [&] {
-        fired = true;
-        loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(connection);
-    return fired;
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 } // namespace

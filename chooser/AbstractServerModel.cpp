@@ -18,3 +18,13 @@ QVariant AbstractServerModel::recordData(const ServerInfo& server, int column, i
         return server.favorite;
     return {};
 }
+
+const ServerInfo* AbstractServerModel::recordAt(const QModelIndex&) const
+{
+    return nullptr;
+}
+
+const FoldedName* AbstractServerModel::foldedNameAt(const QModelIndex&) const
+{
+    return nullptr;
+}

@@ -9,6 +9,19 @@
 // What the location page asks of every list model, so that it can swap lists freely. Rows answer
 // two columns: 0 the server (display: name, Qt::UserRole: flag code, Qt::UserRole + 1: kind), 1 the
 // favourite star (display: the mark). Each model also declares the signal favoriteChanged().
+// A row's column 0 text lower-cased, and whether it holds a "-" (the name of a Double VPN pair).
+struct FoldedName
+{
+    FoldedName() = default;
+    explicit FoldedName(const QString& name)
+        : text(name.toLower())
+        , pair(name.contains(QLatin1Char('-')))
+    { }
+
+    QString text;
+    bool pair = false;
+};
+
 class AbstractServerModel : public QAbstractTableModel
 {
 public:
@@ -19,6 +32,13 @@ public:
     virtual QList<ServerInfo> favoriteServers() const = 0;
     // The record of a server row; a default record for anything else.
     virtual ServerInfo serverInfo(const QModelIndex& index) const = 0;
+    // Direct looks at what a row holds, so that the proxies can filter and sort thousands of rows
+    // without a QVariant and a copy per question. The stored record of a server row, or null (a
+    // group or header row, or a model that does not offer it).
+    virtual const ServerInfo* recordAt(const QModelIndex& index) const;
+    // The row's column 0 text as the lists sort and search it, kept ready by the model; null where
+    // it keeps none.
+    virtual const FoldedName* foldedNameAt(const QModelIndex& index) const;
 
 protected:
     // The item data of a server's row, as the comment above lays it out.

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QTextOption>
 
 AbstractTreeItemDelegate::AbstractTreeItemDelegate(QObject* parent)
@@ -52,9 +53,16 @@ void AbstractTreeItemDelegate::drawText(QPainter* painter, const QFont& font, in
 
 void AbstractTreeItemDelegate::drawIcon(QPainter* painter, const QString& path, const QRect& target)
 {
-    const QPixmap pixmap = QIcon(path).pixmap(target.size(), QIcon::Normal, QIcon::Off);
+    // Rendering an icon from its file is the dearest part of a row; each size is rendered once.
+    const QString key
+        = QStringLiteral("vantrel-row:%1:%2x%3").arg(path).arg(target.width()).arg(target.height());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QIcon(path).pixmap(target.size(), QIcon::Normal, QIcon::Off);
+        QPixmapCache::insert(key, pixmap);
+    }
     if (!pixmap.isNull())
-        painter->drawImage(target, pixmap.toImage());
+        painter->drawPixmap(target, pixmap);
 }
 
 QPoint AbstractTreeItemDelegate::buttonPos(const QStyleOptionViewItem& option) const

@@ -128,15 +128,23 @@ void FavoritesServerModel::addBestDoubleServers(const QVector<ServerInfo>& serve
 
 void FavoritesServerModel::addBest(const QVector<ServerInfo>& servers, int kind)
 {
-    QList<ServerInfo> candidates;
+    // The kBestCount lowest latencies in one pass over thousands of servers, the earlier server
+    // first among equals. A server never measured has ping 0 and comes first, as its latency is
+    // unknown.
+    QVector<const ServerInfo*> best;
     for (const ServerInfo& s : servers) {
-        if (s.type == kind)
-            candidates << s;
+        if (s.type != kind)
+            continue;
+        if (best.size() == kBestCount && best.last()->ping <= s.ping)
+            continue;
+        auto place = std::upper_bound(best.begin(), best.end(), s.ping,
+                                      [](int ping, const ServerInfo* held) { return ping < held->ping; });
+        best.insert(place, &s);
+        if (best.size() > kBestCount)
+            best.removeLast();
     }
-    // A server never measured has ping 0 and comes first, as the measured latency is unknown.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const ServerInfo& a, const ServerInfo& b) { return a.ping < b.ping; });
-    rows << candidates.mid(0, kBestCount);
+    for (const ServerInfo* s : qAsConst(best))
+        rows << *s;
 }
 
 QList<ServerInfo> FavoritesServerModel::favoriteServers() const

@@ -1,6 +1,7 @@
 #include "chooser/PingSortFilterProxyModel.h"
 
 #include "chooser/AbstractServerModel.h"
+#include "core/ServerInfo.h"
 
 PingSortFilterProxyModel::PingSortFilterProxyModel(QObject* parent)
     : AbstractFilterModel(parent)
@@ -32,34 +33,36 @@ void PingSortFilterProxyModel::setSearchText(const QString& text)
     favouritesMode = true;
     doubleMode = true;
     searchText = text;
+    foldedSearch = text.toLower();
     invalidateFilter();
 }
 
 bool PingSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     const QModelIndex c0 = sourceModel()->index(sourceRow, 0, sourceParent);
-    const QModelIndex c1 = sourceModel()->index(sourceRow, 1, sourceParent);
-    const int kind = c0.data(serverRoles::kind).toInt();
-    if (favouritesMode && !doubleMode)
-        return c1.data(Qt::DisplayRole).toBool();
+    const ServerInfo* record = recordAt(c0);
+    const int kind = record ? record->type : c0.data(serverRoles::kind).toInt();
+    if (favouritesMode && !doubleMode) {
+        if (record)
+            return record->favorite;
+        return sourceModel()->index(sourceRow, 1, sourceParent).data(Qt::DisplayRole).toBool();
+    }
     if (!favouritesMode && !doubleMode)
         return kind == 1;
     if (!favouritesMode && doubleMode)
         return kind == 2;
     if (kind != 1 && kind != 2)
         return false;
-    return searchText.isEmpty()
-        || c0.data(Qt::DisplayRole).toString().toLower().contains(searchText.toLower());
+    FoldedName scratch;
+    return foldedSearch.isEmpty() || foldedName(c0, scratch).text.contains(foldedSearch);
 }
 
 bool PingSortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const QString a = left.data(Qt::DisplayRole).toString();
-    const QString b = right.data(Qt::DisplayRole).toString();
-    const QString dash = QStringLiteral("-");
-    const bool aDouble = a.contains(dash);
-    const bool bDouble = b.contains(dash);
-    if (aDouble != bDouble)
-        return !aDouble;
-    return a.toLower() < b.toLower();
+    FoldedName scratchA, scratchB;
+    const FoldedName& a = foldedName(left, scratchA);
+    const FoldedName& b = foldedName(right, scratchB);
+    if (a.pair != b.pair)
+        return !a.pair;
+    return a.text < b.text;
 }

@@ -23,4 +23,5 @@ private:
     bool favouritesMode = false;
     bool doubleMode = false;
     QString searchText;
+    QString foldedSearch; // searchText lower-cased once, not once per row
 };

@@ -22,6 +22,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QHeaderView>
+#include <QSet>
 
 namespace {
 
@@ -112,20 +113,22 @@ void ServerListWindow::setServers(const QVector<ServerInfo>& incoming, int id, b
     qDebug() << "ServerListWindow::setServers proto id:" << id;
     if (id != -1)
         protocolId_ = id;
-    const QStringList favorites = storedFavorites();
+    const QStringList stored = storedFavorites();
+    const QSet<QString> favorites(stored.cbegin(), stored.cend());
     servers_.clear();
+    servers_.reserve(incoming.size());
     QStringList logins;
     int favoriteCount = 0;
-    for (ServerInfo server : incoming) {
+    for (const ServerInfo& server : incoming) {
         if (!usable(server, protocolId_))
             continue;
         if (!logins.contains(server.user))
             logins << server.user;
-        if (favorites.contains(identifierText(server))) {
-            server.favorite = true;
+        servers_.append(server);
+        if (!favorites.isEmpty() && favorites.contains(identifierText(server))) {
+            servers_.last().favorite = true;
             ++favoriteCount;
         }
-        servers_.append(server);
     }
     qDebug() << "ServerListWindow::setServers count:" << servers_.size() << "list: " << incoming.size()
              << "user: " << logins.size();
@@ -161,7 +164,7 @@ int ServerListWindow::serverCount(int kind) const
     return count;
 }
 
-void ServerListWindow::createModel(int kind)
+void ServerListWindow::createModel(int kind, int view)
 {
     std::shared_ptr<AbstractServerModel> model;
     std::shared_ptr<AbstractFilterModel> proxy;
@@ -203,7 +206,14 @@ void ServerListWindow::createModel(int kind)
     ui->pbFavorites->show();
     ui->pbDouble->setVisible(serverCount(2) > 0);
     ui->pbStandart->setVisible(serverCount(1) > 0);
-    // The list moves to the new trio before the old one is released.
+    // Mode and order are settled before the list sees the proxy, so that thousands of rows are
+    // filtered and sorted once, not once per step.
+    applyView(proxy.get(), view);
+    proxy->sort(0, Qt::AscendingOrder);
+    treeView_->header()->setSortIndicator(0, Qt::AscendingOrder);
+    // The list moves to the new trio before the old one is released. A new model starts with
+    // every row closed, so the views that show their rows closed need no collapse (which would
+    // lay out thousands of rows once more).
     treeView_->setModel(proxy.get());
     model_ = model;
     proxy_ = proxy;
@@ -211,6 +221,26 @@ void ServerListWindow::createModel(int kind)
     treeView_->sortByColumn(0, Qt::AscendingOrder);
     treeView_->header()->resizeSection(0, 280);
     treeView_->header()->resizeSection(1, 40);
+}
+
+void ServerListWindow::applyView(AbstractFilterModel* proxy, int view) const
+{
+    switch (view) {
+    case FavoritesView:
+        proxy->showFavorites();
+        break;
+    case StandardView:
+        proxy->showServers();
+        break;
+    case DoubleView:
+        proxy->showDoubleServers();
+        break;
+    case SearchView:
+        proxy->setSearchText(searchEdit_->text());
+        break;
+    default:
+        break;
+    }
 }
 
 void ServerListWindow::onFilterChange(int id)
@@ -223,37 +253,31 @@ void ServerListWindow::onFilterChange(int id)
 
     switch (id) {
     case FavoritesView:
-        createModel(FavoritesModel);
-        proxy_->showFavorites();
+        createModel(FavoritesModel, id);
         ui->pbFavorites->setChecked(true);
         treeView_->expandAll();
         break;
     case StandardView:
-        createModel(PingModel);
-        proxy_->showServers();
+        createModel(PingModel, id);
         ui->pbStandart->setChecked(true);
-        treeView_->collapseAll();
         break;
     case DoubleView:
-        createModel(TreeModel);
-        proxy_->showDoubleServers();
+        createModel(TreeModel, id);
         ui->pbDouble->setChecked(true);
-        treeView_->collapseAll();
         break;
     case SearchView:
-        createModel(PingModel);
+        createModel(PingModel, id);
         ui->pbFavorites->hide();
         ui->pbDouble->hide();
         ui->pbStandart->hide();
-        proxy_->setSearchText(searchEdit_->text());
-        treeView_->collapseAll();
         ui->pbSearch->setChecked(true);
         searchEdit_->show();
         searchEdit_->setFocus(Qt::OtherFocusReason);
         break;
     default:
-        break;
+        return;
     }
+    view_ = id;
     treeView_->setVisible(proxy_ && proxy_->rowCount() > 0);
 }
 
@@ -273,7 +297,15 @@ void ServerListWindow::onSearch()
 
 void ServerListWindow::onSearchTextChanged()
 {
-    onFilterChange(SearchView);
+    if (view_ != SearchView || !ui->pbSearch->isChecked()) {
+        onFilterChange(SearchView);
+        return;
+    }
+    // Already searching: the same trio filters again, which shows what a fresh one would, from
+    // the top of the list, without rebuilding and re-sorting every row on each keystroke.
+    proxy_->setSearchText(searchEdit_->text());
+    treeView_->scrollToTop();
+    treeView_->setVisible(proxy_->rowCount() > 0);
 }
 
 void ServerListWindow::selServer(const QModelIndex& index)
@@ -301,18 +333,17 @@ void ServerListWindow::selServer(const QModelIndex& index)
 
 void ServerListWindow::onFavoriteChanged()
 {
-    for (ServerInfo& server : servers_)
-        server.favorite = false;
     QStringList favorites;
+    QSet<QString> names;
     const QList<ServerInfo> reported = model_->favoriteServers();
     for (const ServerInfo& favorite : reported) {
         favorites << identifierText(favorite);
         qDebug() << "Fav: " << favorite.name;
-        for (ServerInfo& server : servers_) {
-            if (server.name == favorite.name)
-                server.favorite = true;
-        }
+        names.insert(favorite.name);
     }
+    // Every record of a starred name carries the mark, whatever its VPN login.
+    for (ServerInfo& server : servers_)
+        server.favorite = names.contains(server.name);
     LocalSettings::instance()->setValue(favoritesKey(protocolId_), favorites);
     if (ui->pbFavorites->isChecked())
         reloadModel();

@@ -58,7 +58,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void createModel(int kind);
+    void createModel(int kind, int view);
+    // Puts a fresh proxy in the mode of a view (favourites, standard, Double VPN or search).
+    void applyView(AbstractFilterModel* proxy, int view) const;
     void reloadModel();
     int serverCount(int kind) const;
     QStringList storedFavorites() const;
@@ -73,4 +75,5 @@ private:
     ServerInfo selected_;
     QButtonGroup tabs_;
     ServerTreeView* treeView_ = nullptr;
+    int view_ = -1; // the view shown, as onFilterChange numbers them
 };

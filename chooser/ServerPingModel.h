@@ -2,13 +2,12 @@
 
 #include "chooser/AbstractServerModel.h"
 
-#include <QMap>
+#include <QVector>
 
 class QThreadPool;
-class QTimer;
 
 // The flat list: one row per server name, for the Standard VPN and search views. The records come
-// with their latency already measured; the ping apparatus here stays idle.
+// with their latency already measured; the ping apparatus here stays idle (no timer runs).
 class ServerPingModel : public AbstractServerModel
 {
     Q_OBJECT
@@ -25,6 +24,8 @@ public:
     void setServers(const QVector<ServerInfo>& servers) override;
     QList<ServerInfo> favoriteServers() const override;
     ServerInfo serverInfo(const QModelIndex& index) const override;
+    const ServerInfo* recordAt(const QModelIndex& index) const override;
+    const FoldedName* foldedNameAt(const QModelIndex& index) const override;
 
     // The record with the smallest positive latency, the earlier name winning ties.
     ServerInfo bestServer() const;
@@ -42,10 +43,23 @@ private slots:
     void onPingTimerTimeout() { }
 
 private:
-    void stopPing();
+    struct Row
+    {
+        int record; // position in records
+        // Made on first use: the Standard VPN view never sorts or searches the Double VPN rows.
+        mutable FoldedName folded;
+        mutable bool foldedReady;
+    };
 
-    QMap<QString, ServerInfo> servers;
-    QMap<int, QString> rowIds;
+    void stopPing();
+    const Row* rowOf(const QModelIndex& index) const;
+
+    const ServerInfo& recordOf(const Row& row) const { return records.at(row.record); }
+
+    // The list as given: shared with the caller, not copied record by record, until a star
+    // changes. data() answers from here without copying.
+    QVector<ServerInfo> records;
+    // One per name, in the order the names first appear.
+    QVector<Row> rows;
     QThreadPool* pool = nullptr;
-    QTimer* timer = nullptr;
 };

@@ -1,7 +1,8 @@
 #include "chooser/ServerTreeItem.h"
 
-ServerTreeItem::ServerTreeItem(const ServerInfo& record, ServerTreeItem* parentItem)
-    : data(record)
+ServerTreeItem::ServerTreeItem(int recordIndex, const QString& title, ServerTreeItem* parentItem)
+    : record(recordIndex)
+    , group(title)
     , parent(parentItem)
 { }
 
@@ -10,8 +11,18 @@ ServerTreeItem::~ServerTreeItem()
     qDeleteAll(children);
 }
 
+const FoldedName& ServerTreeItem::sortKey(const QString& text) const
+{
+    if (!foldedReady) {
+        folded = FoldedName(text);
+        foldedReady = true;
+    }
+    return folded;
+}
+
 void ServerTreeItem::appendChild(ServerTreeItem* child)
 {
+    child->rowInParent = children.size();
     children.append(child);
 }
 
@@ -34,7 +45,5 @@ ServerTreeItem* ServerTreeItem::parentItem() const
 
 int ServerTreeItem::row() const
 {
-    if (!parent)
-        return 0;
-    return parent->children.indexOf(const_cast<ServerTreeItem*>(this));
+    return parent ? rowInParent : 0;
 }

@@ -2,7 +2,8 @@
 
 #include "chooser/ServerTreeItem.h"
 
-#include <QStringList>
+#include <QHash>
+#include <QMap>
 
 ServerTreeModel::ServerTreeModel(QObject* parent)
     : AbstractServerModel(parent)
@@ -15,7 +16,8 @@ ServerTreeModel::~ServerTreeModel()
 
 QString ServerTreeModel::groupTitle(const QString& name)
 {
-    return name.split(QLatin1Char('-'), Qt::KeepEmptyParts).first();
+    const int dash = name.indexOf(QLatin1Char('-'));
+    return dash < 0 ? name : name.left(dash);
 }
 
 ServerTreeItem* ServerTreeModel::itemOf(const QModelIndex& index) const
@@ -94,17 +96,17 @@ QVariant ServerTreeModel::data(const QModelIndex& index, int role) const
         return {};
     if (!isServerRow(index)) {
         if (index.column() == 0 && role == Qt::DisplayRole)
-            return item->data.group;
+            return item->group;
         return {};
     }
-    return recordData(item->data, index.column(), role);
+    return recordData(recordOf(item), index.column(), role);
 }
 
 ServerInfo ServerTreeModel::serverInfo(const QModelIndex& index) const
 {
     if (!isServerRow(index))
         return ServerInfo();
-    return itemOf(index)->data;
+    return recordOf(itemOf(index));
 }
 
 bool ServerTreeModel::setData(const QModelIndex& index, const QVariant& value, int)
@@ -115,12 +117,10 @@ bool ServerTreeModel::setData(const QModelIndex& index, const QVariant& value, i
     if (!isServerRow(index))
         return false;
     ServerTreeItem* item = itemOf(index);
-    ServerInfo r = item->data;
     const bool next = value.toBool();
-    if (r.favorite != next) {
-        r.favorite = next;
-        servers.insert(ServerIdentif(r.user, r.name), r);
-        item->data = r;
+    if (recordOf(item).favorite != next) {
+        records[item->record].favorite = next;
+        item->touched = ++lastTouch;
         emit favoriteChanged();
     }
     emit dataChanged(index, index, {});
@@ -130,35 +130,79 @@ bool ServerTreeModel::setData(const QModelIndex& index, const QVariant& value, i
 void ServerTreeModel::setServers(const QVector<ServerInfo>& list)
 {
     beginResetModel();
-    servers.clear();
+    lastTouch = 0;
     delete root;
-    root = new ServerTreeItem(ServerInfo(), nullptr);
-    QStringList titles;
-    for (const ServerInfo& s : list) {
-        servers.insert(ServerIdentif(s.user, s.name), s);
-        const QString title = groupTitle(s.name);
-        if (!titles.contains(title))
-            titles << title;
-    }
-    for (const QString& title : qAsConst(titles)) {
-        ServerInfo groupRecord;
-        groupRecord.group = title;
-        auto* group = new ServerTreeItem(groupRecord, root);
-        root->appendChild(group);
-        for (const ServerInfo& s : list) {
-            if (groupTitle(s.name) == title)
-                group->appendChild(new ServerTreeItem(s, group));
+    root = new ServerTreeItem(-1, QString(), nullptr);
+    records = list;
+    // One pass: groups appear in first-seen order, each server goes under its group in input order.
+    // Titles are looked up as views into the names, which the shared list keeps alive.
+    QHash<QStringView, ServerTreeItem*> groups;
+    for (int i = 0; i < list.size(); ++i) {
+        const QString& name = list.at(i).name;
+        const int dash = name.indexOf(QLatin1Char('-'));
+        const QStringView title = dash < 0 ? QStringView(name) : QStringView(name).left(dash);
+        ServerTreeItem*& group = groups[title];
+        if (!group) {
+            group = new ServerTreeItem(-1, title.toString(), root);
+            root->appendChild(group);
         }
+        auto* item = new ServerTreeItem(i, QString(), group);
+        group->appendChild(item);
+        item->touched = ++lastTouch;
     }
     endResetModel();
 }
 
+const ServerInfo& ServerTreeModel::recordOf(const ServerTreeItem* item) const
+{
+    return records.at(item->record);
+}
+
+const ServerInfo* ServerTreeModel::recordAt(const QModelIndex& index) const
+{
+    return isServerRow(index) ? &recordOf(itemOf(index)) : nullptr;
+}
+
+const FoldedName* ServerTreeModel::foldedNameAt(const QModelIndex& index) const
+{
+    const ServerTreeItem* item = index.isValid() && index.model() == this ? itemOf(index) : nullptr;
+    if (!item)
+        return nullptr;
+    return &item->sortKey(item->record < 0 ? item->group : recordOf(item).name);
+}
+
 QList<ServerInfo> ServerTreeModel::favoriteServers() const
 {
+    // The pairs with a starred row, then for each the row touched last; by VPN login, then name.
+    QMap<ServerIdentif, const ServerTreeItem*> latest;
+    forEachServer([this, &latest](const ServerTreeItem* item) {
+        const ServerInfo& r = recordOf(item);
+        if (r.favorite)
+            latest.insert(ServerIdentif(r.user, r.name), nullptr);
+    });
+    if (!latest.isEmpty()) {
+        forEachServer([this, &latest](const ServerTreeItem* item) {
+            const ServerInfo& r = recordOf(item);
+            const auto it = latest.find(ServerIdentif(r.user, r.name));
+            if (it != latest.end() && (!it.value() || it.value()->touched < item->touched))
+                it.value() = item;
+        });
+    }
     QList<ServerInfo> result;
-    for (const ServerInfo& s : servers) {
-        if (s.favorite)
-            result << s;
+    for (const ServerTreeItem* item : qAsConst(latest)) {
+        if (recordOf(item).favorite)
+            result << recordOf(item);
     }
     return result;
+}
+
+void ServerTreeModel::forEachServer(const std::function<void(const ServerTreeItem*)>& visit) const
+{
+    if (!root)
+        return;
+    for (int g = 0; g < root->childCount(); ++g) {
+        const ServerTreeItem* group = root->child(g);
+        for (int row = 0; row < group->childCount(); ++row)
+            visit(group->child(row));
+    }
 }

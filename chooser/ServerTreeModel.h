@@ -3,7 +3,7 @@
 #include "chooser/AbstractServerModel.h"
 #include "core/ServerIdentif.h"
 
-#include <QMap>
+#include <functional>
 
 class ServerTreeItem;
 
@@ -30,6 +30,8 @@ public:
     void setServers(const QVector<ServerInfo>& servers) override;
     QList<ServerInfo> favoriteServers() const override;
     ServerInfo serverInfo(const QModelIndex& index) const override;
+    const ServerInfo* recordAt(const QModelIndex& index) const override;
+    const FoldedName* foldedNameAt(const QModelIndex& index) const override;
 
     // The part of a name before the first "-"; a name without "-" is its own title.
     static QString groupTitle(const QString& name);
@@ -40,7 +42,13 @@ signals:
 private:
     ServerTreeItem* itemOf(const QModelIndex& index) const;
     bool isServerRow(const QModelIndex& index) const;
+    const ServerInfo& recordOf(const ServerTreeItem* item) const;
+    void forEachServer(const std::function<void(const ServerTreeItem*)>& visit) const;
 
-    QMap<ServerIdentif, ServerInfo> servers;
+    // For each (VPN login, name), the row whose record counts for the favourites is the one
+    // touched last: given last, or whose star changed last. Rows carry the moment as a number.
+    int lastTouch = 0;
+    // The list as given, shared with the caller until a star changes; server rows point into it.
+    QVector<ServerInfo> records;
     ServerTreeItem* root = nullptr;
 };

@@ -8,6 +8,8 @@ ServerTreeView::ServerTreeView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setRootIsDecorated(false);
+    // Every row painter answers 40 px, so the list need not ask each of thousands of rows.
+    setUniformRowHeights(true);
     setItemsExpandable(true);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

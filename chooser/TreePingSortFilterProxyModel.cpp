@@ -1,6 +1,7 @@
 #include "chooser/TreePingSortFilterProxyModel.h"
 
 #include "chooser/AbstractServerModel.h"
+#include "core/ServerInfo.h"
 
 TreePingSortFilterProxyModel::TreePingSortFilterProxyModel(QObject* parent)
     : AbstractFilterModel(parent)
@@ -32,6 +33,7 @@ void TreePingSortFilterProxyModel::setSearchText(const QString& text)
     favouritesMode = true;
     doubleMode = true;
     searchText = text;
+    foldedSearch = text.toLower();
     invalidateFilter();
 }
 
@@ -55,18 +57,22 @@ bool TreePingSortFilterProxyModel::acceptsAnyChild(const QModelIndex& sourceInde
 bool TreePingSortFilterProxyModel::acceptsServer(int sourceRow, const QModelIndex& sourceParent) const
 {
     const QModelIndex c0 = sourceModel()->index(sourceRow, 0, sourceParent);
-    const QModelIndex c1 = sourceModel()->index(sourceRow, 1, sourceParent);
-    if (favouritesMode && !doubleMode)
-        return c1.data(Qt::DisplayRole).toBool();
-    if (!favouritesMode && !doubleMode)
-        return c0.data(serverRoles::kind).toInt() == 1;
-    if (!favouritesMode && doubleMode)
-        return c0.data(serverRoles::kind).toInt() == 2;
-    return searchText.isEmpty()
-        || c0.data(Qt::DisplayRole).toString().toLower().contains(searchText.toLower());
+    const ServerInfo* record = recordAt(c0);
+    if (favouritesMode && !doubleMode) {
+        if (record)
+            return record->favorite;
+        return sourceModel()->index(sourceRow, 1, sourceParent).data(Qt::DisplayRole).toBool();
+    }
+    if (!favouritesMode) {
+        const int kind = record ? record->type : c0.data(serverRoles::kind).toInt();
+        return kind == (doubleMode ? 2 : 1);
+    }
+    FoldedName scratch;
+    return foldedSearch.isEmpty() || foldedName(c0, scratch).text.contains(foldedSearch);
 }
 
 bool TreePingSortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    return left.data(Qt::DisplayRole).toString().toLower() < right.data(Qt::DisplayRole).toString().toLower();
+    FoldedName scratchA, scratchB;
+    return foldedName(left, scratchA).text < foldedName(right, scratchB).text;
 }

@@ -120,6 +120,18 @@ void LocalSettings::setValue(const QString& key, const QVariant& value)
     sync(key);
 }
 
+void LocalSettings::setValues(const QList<QPair<QString, QVariant>>& values)
+{
+    if (values.isEmpty())
+        return;
+    QStringList keys;
+    for (const auto& entry : values) {
+        write(entry.first, entry.second);
+        keys << entry.first;
+    }
+    sync(keys.join(QStringLiteral(", ")));
+}
+
 void LocalSettings::write(const QString& key, const QVariant& value)
 {
     if (key == settingsKeys::password) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QVariant>
 #include <memory>
 
@@ -19,6 +21,9 @@ public:
 
     QVariant value(const QString& key) const;
     void setValue(const QString& key, const QVariant& value);
+    // Several values that make one change, written to the file together: the file is rewritten
+    // once, not once per value.
+    void setValues(const QList<QPair<QString, QVariant>>& values);
     void setDefaults();
 
     bool flagBit0() const;

@@ -9,6 +9,10 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <memory>
+
+#include <sys/stat.h>
+
 namespace {
 
 QMutex diagnosticLogLock;
@@ -31,9 +35,9 @@ QString levelText(QtMsgType type)
     return QString();
 }
 
-// Opens, writes and closes on every line so each line is on disk when the call returns, and a
-// second process may append to the same file in between. Both logs name VPN logins and server
-// addresses: they are the user's alone.
+// The diagnostic log opens, writes and closes on every line so each line is on disk when the call
+// returns, and a second process may append to the same file in between. Both logs name VPN logins
+// and server addresses: they are the user's alone.
 void appendLine(const QString& path, const QString& line)
 {
     QFile file(path);
@@ -42,6 +46,62 @@ void appendLine(const QString& path, const QString& line)
     QTextStream stream(&file);
     stream << line;
     stream.flush();
+}
+
+// The connection log receives a line for each of OpenVPN's log lines: it stays open between lines
+// rather than being opened and closed for each. It is opened afresh whenever the name no longer
+// leads to the open file (the connect screen deletes it before each attempt; a link put in its
+// place is refused by the open) or the file's access has been widened. Every line still reaches the
+// file before the call returns, appended, so a second process may write in between.
+class KeptLog
+{
+public:
+    void append(const QString& path, const QString& line)
+    {
+        if (!stillOpen(path) && !reopen(path))
+            return;
+        *stream_ << line;
+        stream_->flush();
+    }
+
+private:
+    bool stillOpen(const QString& path) const
+    {
+        if (!file_.isOpen() || file_.fileName() != path)
+            return false;
+        struct stat named;
+        return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && S_ISREG(named.st_mode)
+            && named.st_dev == device_ && named.st_ino == inode_ && (named.st_mode & 077) == 0;
+    }
+
+    bool reopen(const QString& path)
+    {
+        stream_.reset();
+        file_.close();
+        file_.setFileName(path);
+        if (!PrivateFile::openForAppend(file_))
+            return false;
+        struct stat opened;
+        if (::fstat(file_.handle(), &opened) != 0) {
+            file_.close();
+            return false;
+        }
+        device_ = opened.st_dev;
+        inode_ = opened.st_ino;
+        stream_ = std::make_unique<QTextStream>(&file_);
+        return true;
+    }
+
+    QFile file_;
+    std::unique_ptr<QTextStream> stream_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+};
+
+KeptLog& connectionLog()
+{
+    static KeptLog log;
+    return log;
 }
 
 } // namespace
@@ -79,5 +139,5 @@ void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& me
 void writeLog(const QString& text)
 {
     QMutexLocker locker(&connectionLogLock);
-    appendLine(connectionLogPath(), connectionLogLine(text, QTime::currentTime()));
+    connectionLog().append(connectionLogPath(), connectionLogLine(text, QTime::currentTime()));
 }

@@ -24,14 +24,17 @@ QString ports(const QStringList& list)
     return clean.join(kPortSeparator);
 }
 
-QStringList splitPorts(const QString& text)
+QStringList splitPorts(const QStringRef& text)
 {
+    QStringList ports;
     if (text.isEmpty())
-        return {};
-    return text.split(kPortSeparator, Qt::KeepEmptyParts);
+        return ports;
+    for (const QStringRef& port : text.split(kPortSeparator, Qt::KeepEmptyParts))
+        ports << port.toString();
+    return ports;
 }
 
-int number(const QString& text)
+int number(const QStringRef& text)
 {
     return text.toInt(); // not a number reads as 0
 }
@@ -40,16 +43,17 @@ int number(const QString& text)
 
 ServerInfo::ServerInfo(const QString& record)
 {
-    const QStringList parts = record.split(kFieldSeparator, Qt::KeepEmptyParts);
+    // Pieces of the record, copied out only where a field keeps them.
+    const QVector<QStringRef> parts = record.splitRef(kFieldSeparator, Qt::KeepEmptyParts);
     if (parts.size() < 10)
         return;
-    name = parts.at(0);
-    flag = parts.at(1);
-    title = parts.at(2);
-    ip = parts.at(3);
+    name = parts.at(0).toString();
+    flag = parts.at(1).toString();
+    title = parts.at(2) == parts.at(0) ? name : parts.at(2).toString();
+    ip = parts.at(3).toString();
     favorite = number(parts.at(4)) != 0;
-    user = parts.at(5);
-    password = parts.at(6);
+    user = parts.at(5).toString();
+    password = parts.at(6).toString();
     tcpPorts = splitPorts(parts.at(7));
     udpPorts = splitPorts(parts.at(8));
     protocol = number(parts.at(9));
@@ -58,7 +62,7 @@ ServerInfo::ServerInfo(const QString& record)
     if (parts.size() >= 12)
         type = number(parts.at(11));
     if (parts.size() >= 13)
-        sni = parts.at(12);
+        sni = parts.at(12).toString();
 }
 
 QString ServerInfo::toString() const

@@ -21,6 +21,12 @@ QStringList arguments(const QString& host, int replyWaitMs);
 // The environment the program runs in: its output must come in the form replyTime() reads.
 QProcessEnvironment environment();
 
+// Runs program() with arguments(host, replyWaitMs) in environment() and returns what it wrote to
+// its standard output; a run that lasts longer than runLimitMs is killed and what it wrote so far
+// is returned. The program is spawned without copying the caller's page tables, so that a large
+// process can start many of them cheaply. Empty when the program cannot be started.
+QByteArray run(const QString& host, int replyWaitMs, int runLimitMs);
+
 // The round-trip time in milliseconds of the first reply line of the output, or nothing when
 // the output holds none (no reply, unknown host, "time<1ms", garbage).
 std::optional<double> replyTime(const QByteArray& output);

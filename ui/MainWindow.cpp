@@ -63,7 +63,6 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint
                    | Qt::WindowCloseButtonHint);
 
-    initTray();
     initWindows();
     QCoreApplication::instance()->installEventFilter(new DoubleClickGuard(this));
 
@@ -95,6 +94,15 @@ MainWindow::~MainWindow()
     delete tray_;
 }
 
+// Built when first needed; at start, from the event loop once the window is up (creating the tray
+// icon costs tens of milliseconds and the user looks at the window first).
+SystemTray* MainWindow::tray()
+{
+    if (!tray_)
+        initTray();
+    return tray_;
+}
+
 void MainWindow::initTray()
 {
     tray_ = new SystemTray(this);
@@ -107,56 +115,116 @@ void MainWindow::initTray()
         qDebug() << "FAIL initTray signal";
         throw std::runtime_error("FAIL initTray signal");
     }
+    // A tray built late takes the state it would have been told: idle, and shut until signed in.
+    // Its icon stands in for the window, so it stays hidden while the window is up.
+    tray_->setLocation(trayLocation_);
+    updateTray();
+    if (isVisible() && !isMinimized())
+        tray_->trayIcon()->hide();
 }
 
+// The settings page holds the translator in force, so it is built at once and selects the
+// stored language; the connect screen follows. The other pages are built by their accessors when
+// first needed and take the texts of the language in force as they are built.
 void MainWindow::initWindows()
 {
-    loginWindow_ = std::make_shared<LoginWindow>(this);
-    connect(loginWindow_.get(), &LoginWindow::signedIn, this, &MainWindow::onSignIn);
-    ui.verticalLayout->addWidget(loginWindow_.get());
-
     settingsWindow_ = std::make_shared<SettingsWindow>(this);
     settingsWindow_->setVersion(kAppVersion);
     connect(settingsWindow_.get(), &SettingsWindow::back, this, &MainWindow::onBack);
     connect(settingsWindow_.get(), &SettingsWindow::changed, this, &MainWindow::onSettingsChanged);
-    ui.verticalLayout->addWidget(settingsWindow_.get());
-    settingsWindow_->hide();
+    addPage(settingsWindow_.get());
     settingsWindow_->selectLanguage();
+    // The connect screen serves events while it builds itself: it is built here, where nothing
+    // can ask for it before it exists.
+    connectWindow();
+}
 
-    connectWindow_ = std::make_shared<ConnectWindow>(this, this);
-    connect(connectWindow_.get(), &ConnectWindow::serverList, this, &MainWindow::onServerList);
-    connect(connectWindow_.get(), &ConnectWindow::settings, this, &MainWindow::onSettings);
-    connect(connectWindow_.get(), &ConnectWindow::account, this, &MainWindow::onAccount);
-    connect(connectWindow_.get(), &ConnectWindow::connected, this, &MainWindow::onConnected);
-    ui.verticalLayout->addWidget(connectWindow_.get());
-    connectWindow_->hide();
+void MainWindow::addPage(QWidget* page)
+{
+    ui.verticalLayout->addWidget(page);
+    page->hide();
+}
 
-    serverListWindow_ = std::make_shared<ServerListWindow>(this);
-    connect(serverListWindow_.get(), &ServerListWindow::back, this, &MainWindow::onBack);
-    connect(serverListWindow_.get(), &ServerListWindow::serverUpdate, this,
-            &MainWindow::onServerListUpdateRequest);
-    connect(serverListWindow_.get(), &ServerListWindow::serverSelected, this, &MainWindow::onChangeServer);
-    ui.verticalLayout->addWidget(serverListWindow_.get());
-    serverListWindow_->hide();
+LoginWindow* MainWindow::loginWindow()
+{
+    if (!loginWindow_) {
+        loginWindow_ = std::make_shared<LoginWindow>(this);
+        connect(loginWindow_.get(), &LoginWindow::signedIn, this, &MainWindow::onSignIn);
+        addPage(loginWindow_.get());
+    }
+    return loginWindow_.get();
+}
 
-    purchaseWindow_ = std::make_shared<SubscriptionPurchaseWindow>(this);
-    connect(purchaseWindow_.get(), &SubscriptionPurchaseWindow::returnToSignUp, this,
-            &MainWindow::onReturnToSignUp);
-    ui.verticalLayout->addWidget(purchaseWindow_.get());
-    purchaseWindow_->hide();
+ConnectWindow* MainWindow::connectWindow()
+{
+    if (!connectWindow_) {
+        connectWindow_ = std::make_shared<ConnectWindow>(this, this);
+        connect(connectWindow_.get(), &ConnectWindow::serverList, this, &MainWindow::onServerList);
+        connect(connectWindow_.get(), &ConnectWindow::settings, this, &MainWindow::onSettings);
+        connect(connectWindow_.get(), &ConnectWindow::account, this, &MainWindow::onAccount);
+        connect(connectWindow_.get(), &ConnectWindow::connected, this, &MainWindow::onConnected);
+        addPage(connectWindow_.get());
+    }
+    return connectWindow_.get();
+}
 
-    accountWindow_ = std::make_shared<AccountWindow>(this);
-    connect(accountWindow_.get(), &AccountWindow::back, this, &MainWindow::onBack);
-    connect(accountWindow_.get(), &AccountWindow::returnToSignUp, this, &MainWindow::onReturnToSignUp);
-    connect(accountWindow_.get(), &AccountWindow::accountChanged, this, &MainWindow::onSubscriptionChange);
-    ui.verticalLayout->addWidget(accountWindow_.get());
-    accountWindow_->hide();
+ServerListWindow* MainWindow::serverListWindow()
+{
+    if (!serverListWindow_) {
+        serverListWindow_ = std::make_shared<ServerListWindow>(this);
+        connect(serverListWindow_.get(), &ServerListWindow::back, this, &MainWindow::onBack);
+        connect(serverListWindow_.get(), &ServerListWindow::serverUpdate, this,
+                &MainWindow::onServerListUpdateRequest);
+        connect(serverListWindow_.get(), &ServerListWindow::serverSelected, this,
+                &MainWindow::onChangeServer);
+        addPage(serverListWindow_.get());
+    }
+    return serverListWindow_.get();
+}
 
-    selectionWindow_ = std::make_shared<SelectionAccountWindow>(this);
-    connect(selectionWindow_.get(), &SelectionAccountWindow::continueAuth, this,
-            &MainWindow::onSubscriptionSelected);
-    ui.verticalLayout->addWidget(selectionWindow_.get());
-    selectionWindow_->hide();
+SubscriptionPurchaseWindow* MainWindow::purchaseWindow()
+{
+    if (!purchaseWindow_) {
+        purchaseWindow_ = std::make_shared<SubscriptionPurchaseWindow>(this);
+        connect(purchaseWindow_.get(), &SubscriptionPurchaseWindow::returnToSignUp, this,
+                &MainWindow::onReturnToSignUp);
+        addPage(purchaseWindow_.get());
+    }
+    return purchaseWindow_.get();
+}
+
+AccountWindow* MainWindow::accountWindow()
+{
+    if (!accountWindow_) {
+        accountWindow_ = std::make_shared<AccountWindow>(this);
+        connect(accountWindow_.get(), &AccountWindow::back, this, &MainWindow::onBack);
+        connect(accountWindow_.get(), &AccountWindow::returnToSignUp, this, &MainWindow::onReturnToSignUp);
+        connect(accountWindow_.get(), &AccountWindow::accountChanged, this,
+                &MainWindow::onSubscriptionChange);
+        addPage(accountWindow_.get());
+    }
+    return accountWindow_.get();
+}
+
+SelectionAccountWindow* MainWindow::selectionWindow()
+{
+    if (!selectionWindow_) {
+        selectionWindow_ = std::make_shared<SelectionAccountWindow>(this);
+        connect(selectionWindow_.get(), &SelectionAccountWindow::continueAuth, this,
+                &MainWindow::onSubscriptionSelected);
+        addPage(selectionWindow_.get());
+    }
+    return selectionWindow_.get();
+}
+
+bool MainWindow::connectionUp() const
+{
+    return connectWindow_ && connectWindow_->isConnected();
+}
+
+bool MainWindow::connectionBusy() const
+{
+    return connectWindow_ && connectWindow_->isBusy();
 }
 
 // Every page shown replaces the one that was up: two pages never share the window.
@@ -167,7 +235,7 @@ void MainWindow::showPage(QWidget* page)
            static_cast<QWidget*>(connectWindow_.get()), static_cast<QWidget*>(serverListWindow_.get()),
            static_cast<QWidget*>(purchaseWindow_.get()), static_cast<QWidget*>(accountWindow_.get()),
            static_cast<QWidget*>(selectionWindow_.get()) }) {
-        if (other != page)
+        if (other && other != page)
             other->hide();
     }
     page->show();
@@ -188,17 +256,26 @@ void MainWindow::showStartPage()
     const QString password = settings()->value(settingsKeys::password).toString();
     if (remember && !login.isEmpty() && !password.isEmpty()) {
         autoLoginPending_ = true;
-        showPage(connectWindow_.get());
-        connectWindow_->setServers(NetworkManager::instance()->getServers());
-        signIn(login, password);
+        showPage(connectWindow());
+        connectWindow()->setServers(NetworkManager::instance()->getServers());
+        prepareSignIn(login, password);
         fixSize();
+        buildTrayLater();
+        // The window is shown first: the request (and the TLS set-up it needs) follows from the
+        // event loop. A logout meanwhile ends the automatic sign-in before it is sent.
+        QTimer::singleShot(0, this, [this, login, password] {
+            if (autoLoginPending_)
+                NetworkManager::instance()->authRequest(login, password);
+        });
         return;
     }
-    showPage(loginWindow_.get());
+    showPage(loginWindow());
     SettingsWindow::resetSettings();
-    tray_->setActionsEnabled(false);
+    if (tray_)
+        tray_->setActionsEnabled(false);
     show();
     fixSize();
+    buildTrayLater();
 }
 
 void MainWindow::onSignIn(const QString& login, const QString& password)
@@ -210,22 +287,39 @@ void MainWindow::onSignIn(const QString& login, const QString& password)
 
 void MainWindow::signIn(const QString& login, const QString& password)
 {
-    settings()->setValue(settingsKeys::login, login);
-    settings()->setValue(settingsKeys::password, password);
-    lite_ = settings()->flagBit0();
-    signedIn_ = false;
-    tray_->setActionsEnabled(false);
-    connectWindow_->setCredentials(login, password);
-    connectWindow_->reloadSettings();
+    prepareSignIn(login, password);
     NetworkManager::instance()->authRequest(login, password);
     fixSize();
+}
+
+// Everything of a sign-in but the request itself.
+void MainWindow::prepareSignIn(const QString& login, const QString& password)
+{
+    // A returning user's own credentials are already stored: the file is not rewritten for them.
+    if (settings()->value(settingsKeys::login).toString() != login
+        || settings()->value(settingsKeys::password).toString() != password)
+        settings()->setValues({ { settingsKeys::login, login }, { settingsKeys::password, password } });
+    lite_ = settings()->flagBit0();
+    signedIn_ = false;
+    // A tray not built yet starts shut.
+    if (tray_)
+        tray_->setActionsEnabled(false);
+    connectWindow()->setCredentials(login, password);
+    connectWindow()->reloadSettings();
+}
+
+void MainWindow::buildTrayLater()
+{
+    QTimer::singleShot(0, this, [this] { tray(); });
 }
 
 void MainWindow::onAuthRequest(NetworkManager::ApiError errorCode, const QString& errorString)
 {
     qDebug() << "Auth Request finished [code:" << int(errorCode) << "error: " << errorString << "]";
-    loginWindow_->setEnabled(true);
-    loginWindow_->restoreCursor();
+    if (loginWindow_) {
+        loginWindow()->setEnabled(true);
+        loginWindow()->restoreCursor();
+    }
     // A box raised here hands the activation back to the window when it closes; that activation
     // must not sign in again from the purchase page, or each answer would raise the next box.
     switch (errorCode) {
@@ -246,7 +340,7 @@ void MainWindow::onAuthRequest(NetworkManager::ApiError errorCode, const QString
         // offline start from the cache.
         autoLoginPending_ = false;
         signedIn_ = false;
-        showPage(purchaseWindow_.get());
+        showPage(purchaseWindow());
         fixSize();
         break;
     default:
@@ -260,11 +354,11 @@ void MainWindow::onAuthRequest(NetworkManager::ApiError errorCode, const QString
 // the entries follow the connect screen.
 void MainWindow::updateTray()
 {
-    if (connectWindow_->isConnected() || connectWindow_->isBusy())
+    if (connectionUp() || connectionBusy())
         return;
-    tray_->setDisconnected(false);
+    tray()->setDisconnected(false);
     if (!signedIn_)
-        tray_->setActionsEnabled(false);
+        tray()->setActionsEnabled(false);
 }
 
 void MainWindow::onSignInSucceeded(NetworkManager::ApiError errorCode)
@@ -275,13 +369,13 @@ void MainWindow::onSignInSucceeded(NetworkManager::ApiError errorCode)
         settings()->setValue(settingsKeys::killConnect, false);
 
     // The purchase page counts as the sign-in page from here on.
-    const bool signInShown = loginWindow_->isVisible() || purchaseWindow_->isVisible();
+    const bool signInShown = isShown(loginWindow_) || isShown(purchaseWindow_);
     const bool remember = settings()->value(settingsKeys::rememberUser).toBool();
     const QStringList users = NetworkManager::instance()->getVpnLogins();
     if (users.size() > 1 && !remember) {
         if (signInShown) {
-            selectionWindow_->setUsers(users);
-            showPage(selectionWindow_.get());
+            selectionWindow()->setUsers(users);
+            showPage(selectionWindow());
             fixSize();
         }
         return;
@@ -301,18 +395,18 @@ void MainWindow::onSignInFailed(NetworkManager::ApiError errorCode)
         autoLoginPending_ = false;
         signedIn_ = true;
         updateTray();
-        connectWindow_->setServers(NetworkManager::instance()->getServers());
-        connectWindow_->autoConnect();
+        connectWindow()->setServers(NetworkManager::instance()->getServers());
+        connectWindow()->autoConnect();
         return;
     }
-    showPage(loginWindow_.get());
+    showPage(loginWindow());
     fixSize();
     if (errorCode != NetworkManager::ApiError::RequestFailed)
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    loginWindow_->setEnabled(false);
+    loginWindow()->setEnabled(false);
     const bool online = NetworkManager::instance()->checkInternetConnection();
-    loginWindow_->setEnabled(true);
+    loginWindow()->setEnabled(true);
     QGuiApplication::restoreOverrideCursor();
     skipReauthOnActivate_ = true;
     showWarningMessage(this, kProduct,
@@ -331,13 +425,13 @@ void MainWindow::showConnectPage()
     settings()->setValue(settingsKeys::rememberUser, true);
     signedIn_ = true;
     updateTray();
-    if (loginWindow_->isVisible() || selectionWindow_->isVisible() || purchaseWindow_->isVisible())
-        showPage(connectWindow_.get());
-    if (serverListWindow_->isVisible())
-        serverListWindow_->setServers(NetworkManager::instance()->getServers(),
-                                      connectWindow_->currentProtocol(), true);
-    connectWindow_->setServers(NetworkManager::instance()->getServers());
-    connectWindow_->autoConnect();
+    if (isShown(loginWindow_) || isShown(selectionWindow_) || isShown(purchaseWindow_))
+        showPage(connectWindow());
+    if (isShown(serverListWindow_))
+        serverListWindow()->setServers(NetworkManager::instance()->getServers(),
+                                       connectWindow()->currentProtocol(), true);
+    connectWindow()->setServers(NetworkManager::instance()->getServers());
+    connectWindow()->autoConnect();
     scheduleSoftwareUpdateCheck();
     fixSize();
 }
@@ -357,9 +451,9 @@ void MainWindow::showVersionOutdated()
 void MainWindow::onServerList(int protocol)
 {
     onServerListUpdateRequest();
-    connectWindow_->saveSettings();
-    showPage(serverListWindow_.get());
-    serverListWindow_->setServers(NetworkManager::instance()->getServers(), protocol, false);
+    connectWindow()->saveSettings();
+    showPage(serverListWindow());
+    serverListWindow()->setServers(NetworkManager::instance()->getServers(), protocol, false);
     fixSize();
 }
 
@@ -372,16 +466,16 @@ void MainWindow::onServerListUpdateRequest()
 void MainWindow::onServerUpdateFinished(NetworkManager::ApiError errorCode, const QString& errorStr)
 {
     qDebug() << "onServerUpdateFinished success=" << int(errorCode) << "error=" << errorStr;
-    if (loginWindow_->isVisible() || connectWindow_->isConnected())
+    if (isShown(loginWindow_) || connectionUp())
         return;
     if (errorCode == NetworkManager::ApiError::NoError) {
-        connectWindow_->setServers(NetworkManager::instance()->getServers());
-        if (serverListWindow_->isVisible()) {
-            serverListWindow_->setServers(NetworkManager::instance()->getServers(), -1, true);
-        } else if (connectWindow_->isVisible()) {
+        connectWindow()->setServers(NetworkManager::instance()->getServers());
+        if (isShown(serverListWindow_)) {
+            serverListWindow()->setServers(NetworkManager::instance()->getServers(), -1, true);
+        } else if (isShown(connectWindow_)) {
             show();
-            connectWindow_->autoConnect();
-            showPage(connectWindow_.get());
+            connectWindow()->autoConnect();
+            showPage(connectWindow());
             fixSize();
         }
         return;
@@ -400,10 +494,10 @@ void MainWindow::onServerUpdateFinished(NetworkManager::ApiError errorCode, cons
 void MainWindow::onChangeServer(ServerIdentif server)
 {
     qDebug() << "MainWindow::onChangeServer" << server;
-    showPage(connectWindow_.get());
-    connectWindow_->onServerChanged(server);
+    showPage(connectWindow());
+    connectWindow()->onServerChanged(server);
     // Choosing a location starts the connection at once.
-    connectWindow_->onClickConnect();
+    connectWindow()->onClickConnect();
     fixSize();
 }
 
@@ -413,7 +507,7 @@ void MainWindow::onSettings()
 {
     qDebug() << "Show settings [mode: " << (lite_ ? "Lite" : "Full") << "]";
     QList<int> offered;
-    const auto servers = connectWindow_->servers();
+    const auto servers = connectWindow()->servers();
     for (const ServerInfo& server : servers) {
         if (!server.tcpPorts.isEmpty() && !offered.contains(5))
             offered << 5;
@@ -422,7 +516,7 @@ void MainWindow::onSettings()
         if (server.sslPort > 0 && !offered.contains(6))
             offered << 6;
     }
-    connectWindow_->saveSettings();
+    connectWindow()->saveSettings();
     showPage(settingsWindow_.get());
     settingsWindow_->loadSettings(offered);
     settingsWindow_->showSettings(lite_ ? 0 : 1);
@@ -431,35 +525,35 @@ void MainWindow::onSettings()
 
 void MainWindow::onAccount()
 {
-    connectWindow_->saveSettings();
-    showPage(accountWindow_.get());
+    connectWindow()->saveSettings();
+    showPage(accountWindow());
     fixSize();
 }
 
 void MainWindow::onBack()
 {
-    connectWindow_->reloadSettings();
-    showPage(connectWindow_.get());
+    connectWindow()->reloadSettings();
+    showPage(connectWindow());
     fixSize();
 }
 
 void MainWindow::onStatus()
 {
-    showPage(connectWindow_.get());
+    showPage(connectWindow());
     fixSize();
 }
 
 // Logout and a change of VPN login take down a tunnel that is up or still being made.
 bool MainWindow::stopConnectionForLogout()
 {
-    const bool connected = connectWindow_->isConnected();
-    if (connected || connectWindow_->isBusy()) {
+    const bool connected = connectionUp();
+    if (connected || connectionBusy()) {
         const auto answer = showQuestionMessage(this, tr("Logout"),
                                                 tr("VPN connection is active. \nDisconnect and logout?"),
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return false;
-        connectWindow_->stopConnection();
+        connectWindow()->stopConnection();
     }
     return true;
 }
@@ -467,7 +561,7 @@ bool MainWindow::stopConnectionForLogout()
 void MainWindow::onReturnToSignUp()
 {
     skipReauthOnActivate_ = true;
-    if (connectWindow_->isConnected() || connectWindow_->isBusy()) {
+    if (connectionUp() || connectionBusy()) {
         if (!stopConnectionForLogout())
             return;
     } else if (showQuestionMessage(this, tr("Logout"), tr("Do you want to logout?"),
@@ -479,15 +573,16 @@ void MainWindow::onReturnToSignUp()
     // below run.
     NetworkManager::instance()->cancelRequests();
     signedIn_ = false;
-    loginWindow_->restoreCursor();
+    if (loginWindow_)
+        loginWindow()->restoreCursor();
     SettingsWindow::resetSettings();
     listRetryTimer_.reset();
     autoLoginPending_ = false;
     lite_ = true;
-    tray_->setActionsEnabled(false);
-    connectWindow_->disableFirewall();
-    loginWindow_->clear();
-    showPage(loginWindow_.get());
+    tray()->setActionsEnabled(false);
+    connectWindow()->disableFirewall();
+    loginWindow()->clear();
+    showPage(loginWindow());
     NetworkManager::instance()->clearData();
     fixSize();
 }
@@ -496,9 +591,9 @@ void MainWindow::onSubscriptionChange()
 {
     if (!stopConnectionForLogout())
         return;
-    connectWindow_->disableFirewall();
-    selectionWindow_->setUsers(NetworkManager::instance()->getVpnLogins());
-    showPage(selectionWindow_.get());
+    connectWindow()->disableFirewall();
+    selectionWindow()->setUsers(NetworkManager::instance()->getVpnLogins());
+    showPage(selectionWindow());
     fixSize();
 }
 
@@ -521,28 +616,30 @@ QByteArray MainWindow::getKey(const QString& id)
 
 void MainWindow::setTrayConnected(bool)
 {
-    tray_->setConnected(false);
+    tray()->setConnected(false);
     // The connection entries stay shut while an update downloads.
     if (progressDlg_)
-        tray_->setActionsEnabled(false);
+        tray()->setActionsEnabled(false);
 }
 
 void MainWindow::setTrayDisconnected(bool)
 {
-    tray_->setDisconnected(false);
+    tray()->setDisconnected(false);
     // A tunnel taken down by logout ends after the sign-in page is up: its menu stays shut.
     if (!signedIn_ || progressDlg_)
-        tray_->setActionsEnabled(false);
+        tray()->setActionsEnabled(false);
 }
 
 void MainWindow::setTrayConnecting()
 {
-    tray_->setConnecting();
+    tray()->setConnecting();
 }
 
 void MainWindow::setTrayLocation(const QString& name)
 {
-    tray_->setLocation(name);
+    trayLocation_ = name;
+    if (tray_)
+        tray_->setLocation(name);
 }
 
 // ---- Tray, showing and hiding ----
@@ -554,24 +651,25 @@ void MainWindow::onTrayShow()
 
 void MainWindow::onTrayConnect()
 {
-    connectWindow_->onClickConnect();
+    connectWindow()->onClickConnect();
 }
 
 void MainWindow::onTrayDisconnect()
 {
-    connectWindow_->onClickConnect();
+    connectWindow()->onClickConnect();
 }
 
 void MainWindow::onTrayReconnect()
 {
     // One operation: the new attempt starts only when the old connection has reported its end.
-    connectWindow_->reconnect();
-    tray_->setConnecting();
+    connectWindow()->reconnect();
+    tray()->setConnecting();
 }
 
 void MainWindow::onShow()
 {
-    tray_->trayIcon()->hide();
+    if (tray_)
+        tray_->trayIcon()->hide();
     show();
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     activateWindow();
@@ -588,7 +686,7 @@ void MainWindow::onHide()
         showMinimized();
         return;
     }
-    tray_->trayIcon()->show();
+    tray()->trayIcon()->show();
     hide();
 }
 
@@ -614,10 +712,11 @@ void MainWindow::changeEvent(QEvent* event)
     case QEvent::WindowStateChange:
         if (SystemTray::isAvailable()) {
             if (windowState() & Qt::WindowMinimized) {
-                tray_->trayIcon()->show();
+                tray()->trayIcon()->show();
                 QTimer::singleShot(0, this, &QWidget::hide);
             } else {
-                tray_->trayIcon()->hide();
+                if (tray_) // a tray built later hides its icon while the window is up
+                    tray_->trayIcon()->hide();
                 QTimer::singleShot(0, this, &QWidget::show);
             }
             event->ignore();
@@ -625,7 +724,7 @@ void MainWindow::changeEvent(QEvent* event)
         break;
     case QEvent::ActivationChange:
         if (isActiveWindow()) {
-            if (purchaseWindow_->isVisible() && !skipReauthOnActivate_) {
+            if (isShown(purchaseWindow_) && !skipReauthOnActivate_) {
                 NetworkManager::instance()->authRequest(settings()->value(settingsKeys::login).toString(),
                                                         settings()->value(settingsKeys::password).toString());
             }
@@ -634,7 +733,8 @@ void MainWindow::changeEvent(QEvent* event)
         break;
     case QEvent::LanguageChange:
         setWindowTitle(kProduct);
-        tray_->retranslate();
+        if (tray_)
+            tray_->retranslate();
         break;
     default:
         break;
@@ -646,9 +746,9 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    connectWindow_->saveSettings();
+    connectWindow()->saveSettings();
     inCloseEvent_ = true;
-    if (connectWindow_->isConnected()) {
+    if (connectionUp()) {
         show();
         const auto answer
             = showQuestionMessage(this, tr("Exit"), tr("VPN connection is active. Disconnect and exit?"),
@@ -671,22 +771,24 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::finishExit()
 {
     // The program does not end with its last window: the exit roads end it themselves.
-    connectWindow_->shutdownOnce();
+    connectWindow()->shutdownOnce();
     QCoreApplication::quit();
 }
 
 void MainWindow::onTerminationRequested()
 {
     qDebug() << "Termination requested";
-    connectWindow_->saveSettings();
-    tray_->trayIcon()->hide();
+    connectWindow()->saveSettings();
+    if (tray_)
+        tray_->trayIcon()->hide();
     finishExit();
 }
 
 void MainWindow::onExit()
 {
     qDebug() << "onExit";
-    tray_->trayIcon()->hide();
+    if (tray_)
+        tray_->trayIcon()->hide();
     showNormal();
     activateWindow();
     if (inCloseEvent_)
@@ -697,8 +799,8 @@ void MainWindow::onExit()
 void MainWindow::onStatusChangeWifi(bool connected, bool open, const QString& ssid)
 {
     qDebug() << "onStatusChangeWifi: " << connected << open << ssid;
-    if (!loginWindow_->isVisible() && connected)
-        connectWindow_->onWirelessConnectionChanged(true, ssid);
+    if (!isShown(loginWindow_) && connected)
+        connectWindow()->onWirelessConnectionChanged(true, ssid);
 }
 
 // ---- Update driver ----
@@ -757,17 +859,17 @@ void MainWindow::onConfirmNewUpdate()
     // A download that failed at once has already closed its dialog and said so.
     if (progressDlg_) {
         progressDlg_->open();
-        tray_->setActionsEnabled(false);
+        tray()->setActionsEnabled(false);
     }
 }
 
 // The tray's entries follow the connection again.
 void MainWindow::restoreTrayAfterDownload()
 {
-    if (connectWindow_->isConnected())
-        tray_->setConnected(false);
-    else if (connectWindow_->isBusy())
-        tray_->setConnecting();
+    if (connectionUp())
+        tray()->setConnected(false);
+    else if (connectionBusy())
+        tray()->setConnecting();
     else
         updateTray();
 }
@@ -803,7 +905,7 @@ void MainWindow::onFailInstallNewUpdate()
 
 void MainWindow::onDownloadNewUpdateComplited(QString updatePathName)
 {
-    connectWindow_->doUpdateClient(updatePathName);
+    connectWindow()->doUpdateClient(updatePathName);
     progressDlg_.reset();
     restoreTrayAfterDownload();
     // Asked like any exit while a connection is active; the installer runs only if the exit goes

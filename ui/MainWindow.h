@@ -42,14 +42,18 @@ public:
     void setTrayConnecting() override;
     void setTrayLocation(const QString& name) override;
 
-    SystemTray* tray() const { return tray_; }
-    LoginWindow* loginWindow() const { return loginWindow_.get(); }
-    ConnectWindow* connectWindow() const { return connectWindow_.get(); }
+    // The tray is built on first access (at start, right after the window is shown).
+    SystemTray* tray();
+    // Pages other than the settings page and the connect screen are built when first needed, so
+    // that the window appears without paying for pages the user may never open; each accessor
+    // builds its page.
+    LoginWindow* loginWindow();
+    ConnectWindow* connectWindow();
     SettingsWindow* settingsWindow() const { return settingsWindow_.get(); }
-    ServerListWindow* serverListWindow() const { return serverListWindow_.get(); }
-    SubscriptionPurchaseWindow* purchaseWindow() const { return purchaseWindow_.get(); }
-    AccountWindow* accountWindow() const { return accountWindow_.get(); }
-    SelectionAccountWindow* selectionWindow() const { return selectionWindow_.get(); }
+    ServerListWindow* serverListWindow();
+    SubscriptionPurchaseWindow* purchaseWindow();
+    AccountWindow* accountWindow();
+    SelectionAccountWindow* selectionWindow();
     bool isLite() const { return lite_; }
     bool isSignedIn() const { return signedIn_; }
 
@@ -109,10 +113,21 @@ protected:
 
 private:
     void initTray();
+    void buildTrayLater();
     void initWindows();
+    void addPage(QWidget* page);
+    // A tunnel is up, or being made or taken down; false while the connect screen was never built.
+    bool connectionUp() const;
+    bool connectionBusy() const;
+    template<class Page>
+    static bool isShown(const std::shared_ptr<Page>& page)
+    {
+        return page && page->isVisible();
+    }
     void fixSize();
     void centerScreen(QRect& rect) const;
     void signIn(const QString& login, const QString& password);
+    void prepareSignIn(const QString& login, const QString& password);
     void onSignInSucceeded(NetworkManager::ApiError errorCode);
     void onSignInFailed(NetworkManager::ApiError errorCode);
     void showConnectPage();
@@ -126,6 +141,7 @@ private:
 
     Ui::MainWindowClass ui;
     SystemTray* tray_ = nullptr;
+    QString trayLocation_; // told before the tray was built
     std::shared_ptr<LoginWindow> loginWindow_;
     std::shared_ptr<ConnectWindow> connectWindow_;
     std::shared_ptr<SettingsWindow> settingsWindow_;

@@ -24,8 +24,16 @@ namespace {
 const int kMaxLineLength = 9999;
 const int kMaxFailedAttempts = 1000;
 // Linux refuses a loopback connection at once, where Windows retries for about a second: pace the
-// attempts so that their budget stays seconds long.
+// attempts so that their budget stays seconds long. OpenVPN usually opens its port within a few
+// milliseconds of its start, so the first attempts follow closely and the pause then grows to
+// kAttemptPauseMs (about nine seconds for the whole budget).
 const int kAttemptPauseMs = 10;
+const int kAttemptsPerPauseStep = 20;
+
+int attemptPause(int failedAttempts)
+{
+    return qMin(kAttemptPauseMs, 1 + failedAttempts / kAttemptsPerPauseStep);
+}
 // From the connection to the management port until the interface has taken the password and the
 // notification commands. OpenVPN answers within milliseconds; a listener that accepts and stays
 // silent must not hold the attempt (and the user's cancel) for ever.
@@ -35,30 +43,41 @@ const int kHandshakeLimitMs = 10000;
 const int kStopGraceMs = 5000;
 
 const QByteArray kPasswordPrompt = QByteArrayLiteral("ENTER PASSWORD:");
-const QString kAuthFailed = QStringLiteral("AUTH: Received control message: AUTH_FAILED");
+const QByteArray kNotificationCommands = QByteArrayLiteral("state on all\nlog on\nbytecount 1\n");
+const QByteArray kAuthFailed = QByteArrayLiteral("AUTH: Received control message: AUTH_FAILED");
 
-bool startsWith(const QString& line, const char* prefix)
+// Notification lines are looked at as bytes: every test is for ASCII text, so the line is decoded
+// only when it is handed on. Letter case is ignored through a lower-cased copy of the line.
+bool startsWith(const QByteArray& line, const char* prefix)
 {
-    return line.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+    const int length = int(qstrlen(prefix));
+    return line.size() >= length && qstrnicmp(line.constData(), prefix, length) == 0;
 }
 
-bool contains(const QString& line, const char* text)
+// needle is lower case.
+bool contains(const QByteArray& lowered, const char* needle)
 {
-    return line.contains(QLatin1String(text), Qt::CaseInsensitive);
+    return lowered.contains(needle);
 }
 
-bool isTapError(const QString& line)
+bool isTapError(const QByteArray& lowered)
 {
-    return contains(line, "There are no TAP-Windows adapters on this system")
-        || contains(line, "Cannot open TUN/TAP dev");
+    return contains(lowered, "there are no tap-windows adapters on this system")
+        || contains(lowered, "cannot open tun/tap dev");
 }
 
 // A failed UDP write that OpenVPN cannot recover from by itself: the Windows texts and their Linux
 // counterparts.
-bool isUdpWriteError(const QString& line)
+bool isUdpWriteError(const QByteArray& lowered)
 {
-    return contains(line, "write UDP")
-        && (contains(line, "No buffer space available") || contains(line, "No route to host"));
+    return contains(lowered, "write udp")
+        && (contains(lowered, "no buffer space available") || contains(lowered, "no route to host"));
+}
+
+// The decimal number of a byte-count field; 0 when it is none.
+qulonglong countField(const QByteArray& field)
+{
+    return field.trimmed().toULongLong();
 }
 
 QByteArray quoted(const QByteArray& value)
@@ -97,6 +116,7 @@ void OpenVPNConnectorQt::start(const QString& path, const QString& login, const 
     configPath = path;
     user = login;
     password = secret;
+    passwordBytes = secret.toUtf8();
     mgmtConnected = false;
     stopRequested = false;
     interrupter.clear();
@@ -250,7 +270,7 @@ bool OpenVPNConnectorQt::reachManagement()
                 emit error(1);
                 return false;
             }
-            pause(kAttemptPauseMs);
+            pause(attemptPause(failedAttempts));
             break;
         }
     }
@@ -264,20 +284,25 @@ void OpenVPNConnectorQt::pause(int milliseconds)
     while (::poll(&p, 1, milliseconds) < 0 && errno == EINTR) { }
 }
 
-// Answers the password prompt (it ends without a line break) and waits for the interface to take
-// the password, then switches on the notifications; all within the handshake limit. Sends go under
-// the socket lock, so a stop() cannot slip a command in between.
+// Answers the password prompt (it ends without a line break), switches on the notifications and
+// waits for the interface to take the password; all within the handshake limit. Sends go under the
+// socket lock, so a stop() cannot slip a command in between.
 bool OpenVPNConnectorQt::authenticateManagement()
 {
     const QDeadlineTimer deadline(kHandshakeLimitMs);
     switch (managementSocket.waitForPrompt(kPasswordPrompt, deadline, &interrupter)) {
     case ManagementSocket::PromptResult::Answered:
-        if (!send(managementPassword + '\n'))
+        // The notification commands go in the same write as the password: OpenVPN reads them once
+        // it has taken the password, and one exchange less is one wait less for its small answers.
+        // A refused password ends the run whatever OpenVPN makes of the lines after it.
+        if (!sendUnlessStopped(managementPassword + '\n' + kNotificationCommands))
             return false;
         if (!passwordTaken(deadline))
             return false;
         break;
     case ManagementSocket::PromptResult::NoPrompt:
+        if (!sendUnlessStopped(kNotificationCommands))
+            return false;
         break;
     case ManagementSocket::PromptResult::TimedOut:
         return handshakeTimedOut();
@@ -285,13 +310,14 @@ bool OpenVPNConnectorQt::authenticateManagement()
     case ManagementSocket::PromptResult::Interrupted:
         return false;
     }
-    QMutexLocker locker(&socketMutex);
-    if (stopRequested)
-        return false;
-    if (!managementSocket.sendAll(QByteArrayLiteral("state on all\nlog on\nbytecount 1\n")))
-        return false;
     mgmtConnected = true;
     return true;
+}
+
+bool OpenVPNConnectorQt::sendUnlessStopped(const QByteArray& data)
+{
+    QMutexLocker locker(&socketMutex);
+    return !stopRequested && managementSocket.sendAll(data);
 }
 
 // The interface's answer to the password: "SUCCESS: ..." takes it, "ERROR: ..." refuses it (then
@@ -376,78 +402,86 @@ void OpenVPNConnectorQt::closeManagement()
 void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
 {
     const int nul = raw.indexOf('\0');
-    const QString line = QString::fromUtf8(nul < 0 ? raw : raw.left(nul));
+    const QByteArray line = nul < 0 ? raw : raw.left(nul);
     // A notification is known by how its line starts: OpenVPN echoes other notifications inside its
     // log lines, which must not count twice.
-    if (startsWith(line, ">PASSWORD:")) {
-        if (contains(line, "Need 'Auth' username/password"))
-            answerCredential(QByteArrayLiteral("username"), user);
-    } else if (startsWith(line, "SUCCESS:")) {
-        if (contains(line, "'Auth' username entered, but not yet verified"))
-            answerCredential(QByteArrayLiteral("password"), password);
-    } else if (startsWith(line, ">LOG:")) {
+    if (startsWith(line, ">LOG:")) {
         handleLogLine(line);
-    } else if (startsWith(line, ">FATAL:")) {
-        if (isTapError(line) && !reportedTap) {
-            reportedTap = true;
-            emit error(2);
-        }
     } else if (startsWith(line, ">BYTECOUNT:")) {
         handleByteCount(line);
     } else if (startsWith(line, ">STATE:")) {
         handleStateLine(line);
+    } else if (startsWith(line, ">PASSWORD:")) {
+        if (contains(line.toLower(), "need 'auth' username/password"))
+            answerCredential(QByteArrayLiteral("username"), user);
+    } else if (startsWith(line, "SUCCESS:")) {
+        if (contains(line.toLower(), "'auth' username entered, but not yet verified"))
+            answerCredential(QByteArrayLiteral("password"), password);
+    } else if (startsWith(line, ">FATAL:")) {
+        if (isTapError(line.toLower()) && !reportedTap) {
+            reportedTap = true;
+            emit error(2);
+        }
     }
 }
 
-void OpenVPNConnectorQt::handleLogLine(const QString& line)
+void OpenVPNConnectorQt::handleLogLine(const QByteArray& line)
 {
-    if (line.contains(kAuthFailed, Qt::CaseSensitive)) {
+    const QByteArray lowered = line.toLower();
+    if (line.contains(kAuthFailed)) {
         emit error(0);
-    } else if (isTapError(line)) {
+    } else if (isTapError(lowered)) {
         if (!reportedTap) {
             reportedTap = true;
             emit error(2);
         }
-    } else if (contains(line, "Proxy requires authentication")) {
+    } else if (contains(lowered, "proxy requires authentication")) {
         if (!reportedProxy) {
             reportedProxy = true;
             emit error(6);
         }
     } else {
-        if (isUdpWriteError(line))
+        if (isUdpWriteError(lowered))
             emit error(7);
-        emit log(withoutSecrets(line));
+        emit log(QString::fromUtf8(withoutSecrets(line)));
     }
 }
 
-void OpenVPNConnectorQt::handleStateLine(const QString& line)
+void OpenVPNConnectorQt::handleStateLine(const QByteArray& line)
 {
-    const QStringList fields = line.split(QLatin1Char(','));
-    if (fields.size() > 1)
-        emit stateChanged(fields.at(1));
-    if (contains(line, "CONNECTED,SUCCESS")) {
+    const int first = line.indexOf(',');
+    if (first >= 0) {
+        const int second = line.indexOf(',', first + 1);
+        emit stateChanged(QString::fromUtf8(line.mid(first + 1, second < 0 ? -1 : second - first - 1)));
+    }
+    const QByteArray lowered = line.toLower();
+    if (contains(lowered, "connected,success")) {
         state = 2;
         emit connected();
-    } else if (contains(line, "CONNECTED,ERROR")) {
+    } else if (contains(lowered, "connected,error")) {
         state = 0;
         emit error(8);
-    } else if (contains(line, "RECONNECTING")) {
+    } else if (contains(lowered, "reconnecting")) {
         state = 1;
         emit reconnecting();
     }
 }
 
-void OpenVPNConnectorQt::handleByteCount(const QString& line)
+// ">BYTECOUNT:in,out": the field after the first colon (up to a second one) holds exactly two
+// numbers.
+void OpenVPNConnectorQt::handleByteCount(const QByteArray& line)
 {
-    const QStringList parts = line.split(QLatin1Char(':'), Qt::KeepEmptyParts);
-    if (parts.size() < 2)
+    const int colon = line.indexOf(':');
+    if (colon < 0)
         return;
-    const QStringList counts = parts.at(1).split(QLatin1Char(','), Qt::KeepEmptyParts);
-    if (counts.size() != 2)
+    const int nextColon = line.indexOf(':', colon + 1);
+    const QByteArray field = line.mid(colon + 1, nextColon < 0 ? -1 : nextColon - colon - 1);
+    const int comma = field.indexOf(',');
+    if (comma < 0 || field.indexOf(',', comma + 1) >= 0)
         return;
     // Counts are unsigned 64-bit: a tunnel passes 2 GiB soon enough.
-    const qulonglong bytesIn = counts.at(0).trimmed().toULongLong();
-    const qulonglong bytesOut = counts.at(1).trimmed().toULongLong();
+    const qulonglong bytesIn = countField(field.left(comma));
+    const qulonglong bytesOut = countField(field.mid(comma + 1));
     emit statisticsUpdated(bytesIn, bytesOut);
 }
 
@@ -470,12 +504,12 @@ void OpenVPNConnectorQt::answerCredential(const QByteArray& kind, const QString&
 }
 
 // OpenVPN's own lines are relayed to the connection log; they must never carry a secret.
-QString OpenVPNConnectorQt::withoutSecrets(QString line) const
+QByteArray OpenVPNConnectorQt::withoutSecrets(QByteArray line) const
 {
-    if (!password.isEmpty())
-        line.replace(password, QStringLiteral("***"));
-    if (!managementPassword.isEmpty())
-        line.replace(QString::fromLatin1(managementPassword), QStringLiteral("***"));
+    if (!passwordBytes.isEmpty() && line.contains(passwordBytes))
+        line.replace(passwordBytes, "***");
+    if (!managementPassword.isEmpty() && line.contains(managementPassword))
+        line.replace(managementPassword, "***");
     return line;
 }
 

@@ -79,18 +79,20 @@ private:
     bool handshakeTimedOut();
     void readNotifications();
     bool send(const QByteArray& data);
+    bool sendUnlessStopped(const QByteArray& data);
     void handleLine(const QByteArray& raw);
-    void handleLogLine(const QString& line);
-    void handleStateLine(const QString& line);
-    void handleByteCount(const QString& line);
+    void handleLogLine(const QByteArray& line);
+    void handleStateLine(const QByteArray& line);
+    void handleByteCount(const QByteArray& line);
     void answerCredential(const QByteArray& kind, const QString& value);
-    QString withoutSecrets(QString line) const;
+    QByteArray withoutSecrets(QByteArray line) const;
     void closeManagement();
 
     std::atomic<int> state { 0 };
     QString configPath;
     QString user;
     QString password;
+    QByteArray passwordBytes; // the password as it appears in OpenVPN's lines
     std::atomic<bool> stopRequested { false };
     std::atomic<bool> mgmtConnected { false };
     int port = 0;

@@ -1,18 +1,96 @@
 #include "platform/ListeningSockets.h"
 
+#include "platform/linux/UniqueFd.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
+#include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-const QByteArray kListen = QByteArrayLiteral("0A");
+// TCP_LISTEN in the kernel's numbering of socket states.
+const int kListenState = 10;
 
-// One of /proc/net/tcp and /proc/net/tcp6. False when it cannot be read.
+enum class Query { Answered, NoFamily, Failed };
+
+struct DiagRequest
+{
+    nlmsghdr header;
+    inet_diag_req_v2 request;
+};
+
+// Asks the kernel for the TCP sockets of one family listening on the port. The kernel itself
+// filters by the port, so the answer stays a handful of records however many sockets are open.
+// NoFamily: the kernel knows no such family (IPv6 switched off).
+Query askKernel(int family, int port, QList<ListeningSockets::Listener>* listeners)
+{
+    const UniqueFd fd(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+    if (fd.get() < 0)
+        return Query::Failed;
+    DiagRequest message {};
+    message.header.nlmsg_len = sizeof(message);
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    message.request.sdiag_family = static_cast<quint8>(family);
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.idiag_states = 1U << kListenState;
+    message.request.id.idiag_sport = htons(static_cast<quint16>(port));
+    sockaddr_nl kernel {};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(fd.get(), &message, sizeof(message), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel))
+        != static_cast<ssize_t>(sizeof(message)))
+        return Query::Failed;
+    alignas(nlmsghdr) char buffer[16384];
+    for (;;) {
+        ssize_t length;
+        do {
+            length = ::recv(fd.get(), buffer, sizeof(buffer), 0);
+        } while (length < 0 && errno == EINTR);
+        if (length <= 0)
+            return Query::Failed;
+        auto* header = reinterpret_cast<nlmsghdr*>(buffer);
+        for (int left = static_cast<int>(length); NLMSG_OK(header, left); header = NLMSG_NEXT(header, left)) {
+            if (header->nlmsg_type == NLMSG_DONE)
+                return Query::Answered;
+            if (header->nlmsg_type == NLMSG_ERROR) {
+                const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(header));
+                if (error->error == 0)
+                    continue;
+                return error->error == -ENOENT || error->error == -EAFNOSUPPORT ? Query::NoFamily
+                                                                                : Query::Failed;
+            }
+            if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY
+                || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+                continue;
+            const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+            // Checked here too: the port filter of a dump is the kernel's courtesy, not its promise.
+            if (socket->idiag_state != kListenState || ntohs(socket->id.idiag_sport) != port)
+                continue;
+            ListeningSockets::Listener listener;
+            listener.owner = socket->idiag_uid;
+            listener.inode = socket->idiag_inode;
+            listeners->append(listener);
+        }
+    }
+}
+
+const QByteArray kListenHex = QByteArrayLiteral("0A");
+
+// One of /proc/net/tcp and /proc/net/tcp6, for a kernel built without socket diagnostics. False when
+// it cannot be read.
 bool readTable(const QString& table, int port, QList<ListeningSockets::Listener>* listeners)
 {
     QFile file(table);
@@ -22,7 +100,7 @@ bool readTable(const QString& table, int port, QList<ListeningSockets::Listener>
     while (!file.atEnd()) {
         const QList<QByteArray> fields = file.readLine().simplified().split(' ');
         // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode ...
-        if (fields.size() < 10 || fields.at(3) != kListen)
+        if (fields.size() < 10 || fields.at(3) != kListenHex)
             continue;
         const QByteArray& local = fields.at(1);
         bool ok = false;
@@ -37,15 +115,29 @@ bool readTable(const QString& table, int port, QList<ListeningSockets::Listener>
     return true;
 }
 
+bool readTables(int port, QList<ListeningSockets::Listener>* listeners)
+{
+    if (!readTable(QStringLiteral("/proc/net/tcp"), port, listeners))
+        return false;
+    readTable(QStringLiteral("/proc/net/tcp6"), port, listeners); // absent without IPv6
+    return true;
+}
+
 } // namespace
 
 namespace ListeningSockets {
 
 bool onPort(int port, QList<Listener>* listeners)
 {
-    if (!readTable(QStringLiteral("/proc/net/tcp"), port, listeners))
-        return false;
-    readTable(QStringLiteral("/proc/net/tcp6"), port, listeners); // absent without IPv6
+    QList<Listener> found;
+    const Query v4 = askKernel(AF_INET, port, &found);
+    const Query v6 = v4 == Query::Answered ? askKernel(AF_INET6, port, &found) : Query::Failed;
+    if (v4 != Query::Answered || v6 == Query::Failed) {
+        found.clear();
+        if (!readTables(port, &found))
+            return false;
+    }
+    *listeners += found;
     return true;
 }
 

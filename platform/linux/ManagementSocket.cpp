@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -49,6 +50,23 @@ bool listenerTrusted(int port)
         }
     }
     return true;
+}
+
+// The interface is a dialogue of short lines: OpenVPN holds back part of an answer until our side
+// acknowledges the previous one (Nagle's rule on its socket), and a delayed acknowledgement would
+// add tens of milliseconds to each exchange. Quick acknowledgement is not sticky in Linux (the
+// kernel drops it again once it sees us answer right after receiving), so it is asked for again
+// before every wait for data as well as after every receive.
+void acknowledgeAtOnce(int fd)
+{
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof(on));
+}
+
+void sendAtOnce(int fd)
+{
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
 }
 
 } // namespace
@@ -111,6 +129,8 @@ ManagementSocket::ConnectResult ManagementSocket::connectTo(int port)
                 ::close(fd);
                 return ConnectResult::ForeignListener;
             }
+            sendAtOnce(fd);
+            acknowledgeAtOnce(fd);
             fd_ = fd;
             buffer_.clear();
             bufferPos_ = 0;
@@ -159,6 +179,7 @@ ManagementSocket::ReadResult ManagementSocket::fill(const QDeadlineTimer& deadli
         buffer_.remove(0, bufferPos_);
         bufferPos_ = 0;
     }
+    acknowledgeAtOnce(fd_);
     for (;;) {
         pollfd p[2] = { { fd_, POLLIN, 0 }, { interrupter ? interrupter->fd() : -1, POLLIN, 0 } };
         const int rc = ::poll(p, 2, deadline.isForever() ? -1 : static_cast<int>(deadline.remainingTime()));
@@ -179,6 +200,7 @@ ManagementSocket::ReadResult ManagementSocket::fill(const QDeadlineTimer& deadli
     } while (received < 0 && errno == EINTR);
     if (received <= 0)
         return ReadResult::Failed;
+    acknowledgeAtOnce(fd_);
     buffer_.append(chunk, static_cast<int>(received));
     return ReadResult::Ok;
 }

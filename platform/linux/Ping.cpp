@@ -1,7 +1,19 @@
 #include "platform/Ping.h"
 
+#include "platform/linux/UniqueFd.h"
+
+#include <QDeadlineTimer>
 #include <QTextCodec>
 #include <QVector>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace Ping {
 
@@ -46,7 +58,104 @@ std::optional<double> lineTime(const QString& line)
     return std::nullopt;
 }
 
+// Text lists in the form execve takes; the byte arrays own the texts.
+struct CStrings
+{
+    explicit CStrings(const QList<QByteArray>& texts)
+        : owned(texts)
+    {
+        for (const QByteArray& text : owned)
+            pointers.push_back(const_cast<char*>(text.constData()));
+        pointers.push_back(nullptr);
+    }
+    QList<QByteArray> owned;
+    std::vector<char*> pointers;
+};
+
+QList<QByteArray> encoded(const QStringList& texts)
+{
+    QList<QByteArray> result;
+    for (const QString& text : texts)
+        result << text.toLocal8Bit();
+    return result;
+}
+
+// Reads the child's output until it closes it or the deadline passes; false at the deadline.
+bool readUntilClosed(int fd, const QDeadlineTimer& deadline, QByteArray* output)
+{
+    char chunk[4096];
+    for (;;) {
+        pollfd watched { fd, POLLIN, 0 };
+        const int ready = ::poll(&watched, 1, int(qMin<qint64>(deadline.remainingTime(), 60000)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0 && deadline.hasExpired())
+            return false;
+        if (ready <= 0)
+            continue;
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return true;
+        output->append(chunk, int(got));
+    }
+}
+
+pid_t spawn(const QString& host, int replyWaitMs, int outputFd, int readEndFd)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, readEndFd);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // The pool thread may block signals; the child starts with none blocked and default handlers.
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    const QString name = program();
+    CStrings argv(encoded(QStringList(name) + arguments(host, replyWaitMs)));
+    CStrings envp(encoded(environment().toStringList()));
+    pid_t pid = -1;
+    // glibc's posix_spawn uses a vfork-like clone: the page tables of a large caller are not copied.
+    if (::posix_spawnp(&pid, argv.owned.first().constData(), &actions, &attributes, argv.pointers.data(),
+                       envp.pointers.data())
+        != 0)
+        pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
 } // namespace
+
+QByteArray run(const QString& host, int replyWaitMs, int runLimitMs)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return {};
+    UniqueFd readEnd(ends[0]);
+    const pid_t pid = spawn(host, replyWaitMs, ends[1], ends[0]);
+    ::close(ends[1]); // the child's copy alone keeps the pipe open: its exit ends the read
+    if (pid < 0)
+        return {};
+    QByteArray output;
+    if (!readUntilClosed(readEnd.get(), QDeadlineTimer(runLimitMs), &output)) {
+        // A hanging ping is cut off; what it printed so far is still read.
+        ::kill(pid, SIGKILL);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    return output;
+}
 
 QString program()
 {

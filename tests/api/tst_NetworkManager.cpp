@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using ApiError = NetworkManager::ApiError;
 
 namespace {
@@ -107,6 +109,7 @@ private slots:
     void timezone_data();
     void timezone();
     void doublePings();
+    void mergeLeavesTheStoreAlone();
     void buyLink_data();
     void buyLink();
 
@@ -544,7 +547,7 @@ void tst_NetworkManager::signInForAnotherAccountDropsTheList()
     manager->authRequest(QStringLiteral("other@example.com"), kPassword);
     QTRY_COMPARE_WITH_TIMEOUT(server_.droppedCount(), 1, 20000); // the old account's list
     QVERIFY(!server_.releaseHeld());
-    QVERIFY(auth.wait(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(auth.size(), 1, 20000); // may have come while the drop was awaited
     QCOMPARE(server_.requests().last().value(QStringLiteral("login")), QStringLiteral("other@example.com"));
     for (const auto& signal : qAsConst(listed))
         QCOMPARE(signal.value(0).value<ApiError>(), ApiError::NoError); // ping merges only
@@ -718,6 +721,28 @@ void tst_NetworkManager::doublePings()
     QCOMPARE(findServer(servers, QStringLiteral("US-CA"))->ping, 20); // standard server: no extra
     store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn1"));
     QCOMPARE(manager->getServers().at(0).ping, 30);
+}
+
+void tst_NetworkManager::mergeLeavesTheStoreAlone()
+{
+    // Times are not part of the stored records: a merge has nothing to write, and rewriting the
+    // settings file (a megabyte with a large catalogue) would stall the window at every round.
+    auto manager = makeManager();
+    signIn(*manager, QStringLiteral("signin-full.xml"));
+    const QString file = LocalSettings::instance()->fileName();
+    const auto identity = [&file] {
+        struct stat info;
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? qint64(info.st_ino) : -1;
+    };
+    const qint64 before = identity();
+    QVERIFY(before > 0);
+    ServerInfo measured;
+    measured.name = QStringLiteral("US-CA");
+    measured.ping = 17;
+    manager->mergePingResults({ measured });
+    QCOMPARE(identity(), before);
+    store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn3"));
+    QCOMPARE(findServer(manager->getServers(), QStringLiteral("US-CA"))->ping, 17);
 }
 
 void tst_NetworkManager::buyLink_data()

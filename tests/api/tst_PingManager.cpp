@@ -348,7 +348,9 @@ void TestPingManager::sameNameKeepsOneRecord()
     QVERIFY(finished.wait(30000));
     drain(manager);
 
-    QCOMPARE(standInStarts(), 2);
+    // One server under two logins is measured once, and the batch ends once.
+    QCOMPARE(standInStarts(), 1);
+    QCOMPARE(finished.size(), 1);
     const QVector<ServerInfo> measured = manager.servers();
     QCOMPARE(measured.size(), 1);
     QCOMPARE(measured.first().user, QStringLiteral("login2")); // the later record replaces the earlier

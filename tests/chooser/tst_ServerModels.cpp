@@ -72,6 +72,7 @@ private slots:
     void flatListContents();
     void flatListEmpty();
     void flatListRepeatedNameKeepsEveryRow();
+    void flatListRepeatedNamesAmongMany();
     void flatListOrder();
     void flatListModes();
     void flatListSearch();
@@ -83,6 +84,7 @@ private slots:
     void treeDoubleMode();
     void treeCaseAndEdgeTitles();
     void treeStarToggle();
+    void treeFavouritesByLoginThenName();
     void treeRepeatedSetServers();
 
     void favouritesSections();
@@ -138,6 +140,36 @@ void TestServerModels::flatListRepeatedNameKeepsEveryRow()
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.serverInfo(model.index(0, 0)).ip, QStringLiteral("127.0.0.2"));
     QCOMPARE(model.serverInfo(model.index(1, 0)).name, QStringLiteral("Austria"));
+}
+
+void TestServerModels::flatListRepeatedNamesAmongMany()
+{
+    // Every third name comes again later with another address: one row per name, in first-seen
+    // order, each holding the last record given for it; the proxy sorts them all.
+    QVector<ServerInfo> list;
+    for (int i = 0; i < 600; ++i)
+        list << server(QStringLiteral("S%1").arg(599 - i));
+    for (int i = 0; i < 600; i += 3) {
+        ServerInfo again = server(QStringLiteral("S%1").arg(599 - i));
+        again.ip = QStringLiteral("10.0.0.%1").arg(i % 250);
+        list << again;
+    }
+    ServerPingModel model;
+    model.setServers(list);
+    QCOMPARE(model.rowCount(), 600);
+    for (int row = 0; row < 600; ++row) {
+        const ServerInfo held = model.serverInfo(model.index(row, 0));
+        QCOMPARE(held.name, QStringLiteral("S%1").arg(599 - row));
+        QCOMPARE(held.ip, row % 3 == 0 ? QStringLiteral("10.0.0.%1").arg(row % 250) : QString());
+    }
+    PingSortFilterProxyModel proxy;
+    proxy.setSourceModel(&model);
+    sortLikeThePage(proxy);
+    QCOMPARE(proxy.rowCount(), 600);
+    QCOMPARE(proxy.index(0, 0).data().toString(), QStringLiteral("S0"));
+    QCOMPARE(proxy.index(1, 0).data().toString(), QStringLiteral("S1"));
+    QCOMPARE(proxy.index(2, 0).data().toString(), QStringLiteral("S10"));
+    QCOMPARE(proxy.index(599, 0).data().toString(), QStringLiteral("S99"));
 }
 
 void TestServerModels::flatListOrder()
@@ -311,6 +343,32 @@ void TestServerModels::treeStarToggle()
     QVERIFY(model.favoriteServers().isEmpty());
     QVERIFY(!model.setData(model.index(0, 1), true)); // a group row has no mark
     QVERIFY(!model.setData(model.index(0, 0, model.index(0, 0)), true));
+}
+
+void TestServerModels::treeFavouritesByLoginThenName()
+{
+    // The same pair under two logins, and a pair given twice: the row whose star changed last
+    // speaks for its pair.
+    ServerTreeModel model;
+    model.setServers({ server(QStringLiteral("NL-DE"), 2, 0, QStringLiteral("vpn2")),
+                       server(QStringLiteral("NL-DE"), 2), server(QStringLiteral("DE-SE"), 2),
+                       server(QStringLiteral("DE-SE"), 2) });
+    const QModelIndex nl = model.index(0, 0);
+    const QModelIndex de = model.index(1, 0);
+    QVERIFY(model.setData(model.index(0, 1, nl), true));
+    QVERIFY(model.setData(model.index(1, 1, nl), true));
+    QVERIFY(model.setData(model.index(0, 1, de), true));
+    QList<ServerInfo> favourites = model.favoriteServers();
+    QCOMPARE(favourites.size(), 3);
+    QCOMPARE(favourites.at(0).user + favourites.at(0).name, QStringLiteral("vpn1DE-SE"));
+    QCOMPARE(favourites.at(1).user + favourites.at(1).name, QStringLiteral("vpn1NL-DE"));
+    QCOMPARE(favourites.at(2).user + favourites.at(2).name, QStringLiteral("vpn2NL-DE"));
+    // The later row of DE-SE is touched last and unstarred: the pair is no favourite any more.
+    QVERIFY(model.setData(model.index(1, 1, de), true));
+    QVERIFY(model.setData(model.index(1, 1, de), false));
+    favourites = model.favoriteServers();
+    QCOMPARE(favourites.size(), 2);
+    QCOMPARE(favourites.at(0).name, QStringLiteral("NL-DE"));
 }
 
 void TestServerModels::treeRepeatedSetServers()

@@ -33,6 +33,12 @@ public:
     const HelperStandIn& helper() const { return helper_; }
     int udpPort() const { return udpServer_.port(); }
     int tcpPort() const { return tcpServer_.port(); }
+    // Holds both OpenVPN servers: a connection stays in its handshake until they are let go.
+    void holdVpnServers(bool held)
+    {
+        udpServer_.setHeld(held);
+        tcpServer_.setHeld(held);
+    }
 
     // The sign-in reply, with the VPN password given (a wrong one makes every attempt fail).
     QByteArray signInReply(const QString& vpnPassword = kPassword) const;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -84,7 +86,14 @@ bool OpenVpnTestServer::start(const TestPki& pki, const QString& folder, const Q
 
 void OpenVpnTestServer::stop()
 {
+    setHeld(false);
     process_.stop(5000);
+}
+
+void OpenVpnTestServer::setHeld(bool held)
+{
+    if (process_.state() != QProcess::NotRunning)
+        ::kill(static_cast<pid_t>(process_.processId()), held ? SIGSTOP : SIGCONT);
 }
 
 QString OpenVpnTestServer::logText() const

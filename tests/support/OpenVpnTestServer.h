@@ -23,6 +23,9 @@ public:
     bool start(const TestPki& pki, const QString& folder, const QString& proto, int port, const QString& user,
                const QString& password, QString* error);
     void stop();
+    // A held server answers nothing (it is stopped), so a client's connection waits at its
+    // handshake until the server is let go again.
+    void setHeld(bool held);
 
     int port() const { return port_; }
     QString logText() const;

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -289,6 +290,9 @@ void TestMainFlow::logoutWhileConnecting()
     startWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!NetworkManager::instance()->getServers().isEmpty(), 20000);
     const int mark = journalMark();
+    // The servers are held, so the attempt is still connecting when the logout comes.
+    service_.holdVpnServers(true);
+    const auto letGo = qScopeGuard([this] { service_.holdVpnServers(false); });
     QTest::mouseClick(page()->ui.btnConnect, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(callsSince(mark).contains(QStringLiteral("0")), 15000);
     QVERIFY(!page()->isConnected());

@@ -172,6 +172,7 @@ private slots:
     void onceReportsPerRun();
     void lostManagementConnection();
     void secretsNeverInLogSignal();
+    void reportsKeepTheirOrder();
 };
 
 void tst_OpenVPNConnector::launchAndManagementPassword()
@@ -603,6 +604,36 @@ void tst_OpenVPNConnector::secretsNeverInLogSignal()
     QCOMPARE(
         s.events,
         (strings({ "log:>LOG:1,D,MANAGEMENT: CMD 'password \"Auth\" ***'\r", "log:>LOG:2,,echo ***\r" })));
+}
+
+// Reports reach the GUI thread in batches; whatever the batches, every report comes in the order
+// of OpenVPN's lines, and the end of the run comes last.
+void tst_OpenVPNConnector::reportsKeepTheirOrder()
+{
+    Session s;
+    s.start();
+    QVERIFY(s.waitReady());
+    QByteArray lines;
+    QStringList expected;
+    for (int i = 0; i < 600; ++i) {
+        const QByteArray log = ">LOG:" + QByteArray::number(i) + ",,line\r\n";
+        lines += log;
+        expected << QStringLiteral("log:") + QString::fromLatin1(log.chopped(1));
+        if (i == 200) {
+            lines += ">STATE:1,CONNECTED,SUCCESS,10.8.0.2,,,,\r\n";
+            expected << QStringLiteral("state:CONNECTED") << QStringLiteral("connected");
+        } else if (i == 300) {
+            lines += ">BYTECOUNT:10,20\r\n";
+            expected << QStringLiteral("stats:10,20");
+        } else if (i == 400) {
+            lines += ">LOG:2,,AUTH: Received control message: AUTH_FAILED\r\n";
+            expected << QStringLiteral("error:0");
+        }
+    }
+    s.management->send(lines);
+    s.management->closeClient();
+    expected << QStringLiteral("disconnected");
+    QTRY_COMPARE_WITH_TIMEOUT(s.events, expected, 20000);
 }
 
 QTEST_GUILESS_MAIN(tst_OpenVPNConnector)
