@@ -195,6 +195,9 @@ void OpenVPNConnectorQt::run()
     // Whatever became of the management connection, no OpenVPN of this run is left behind.
     if (launched == LaunchResult::Sent && !helperCommand6())
         qWarning() << "OpenVPNConnectorQt: the helper did not confirm that OpenVPN has ended";
+    // The run's last lines reach the GUI thread before its end is reported, and never join a
+    // batch of the next run.
+    closeBatch();
     if (state != 0) {
         emit disconnected();
         state = 0;
@@ -214,6 +217,7 @@ OpenVPNConnectorQt::LaunchResult OpenVPNConnectorQt::launch()
     port = ManagementSocket::findFreePort();
     if (port == -1) {
         removeSecretFiles();
+        closeBatch();
         emit error(5);
         return LaunchResult::Failed;
     }
@@ -221,6 +225,7 @@ OpenVPNConnectorQt::LaunchResult OpenVPNConnectorQt::launch()
         qWarning() << "OpenVPNConnectorQt: cannot write the management password file";
         removeSecretFiles();
         state = 0;
+        closeBatch();
         emit error(1);
         return LaunchResult::Failed;
     }
@@ -261,12 +266,14 @@ bool OpenVPNConnectorQt::reachManagement()
         case ManagementSocket::ConnectResult::SocketFailed:
         case ManagementSocket::ConnectResult::ForeignListener:
             state = 0;
+            closeBatch();
             emit error(1);
             return false;
         case ManagementSocket::ConnectResult::Refused:
             if (++failedAttempts > kMaxFailedAttempts) {
                 qDebug() << "Can't connect to openvpn socket after 1000 retries";
                 state = 0;
+                closeBatch();
                 emit error(1);
                 return false;
             }
@@ -340,6 +347,7 @@ bool OpenVPNConnectorQt::passwordTaken(const QDeadlineTimer& deadline)
         if (line.startsWith("ERROR:")) {
             qWarning() << "OpenVPNConnectorQt: the management interface refused its password";
             state = 0;
+            closeBatch();
             emit error(1);
             return false;
         }
@@ -351,6 +359,7 @@ bool OpenVPNConnectorQt::handshakeTimedOut()
     qWarning() << "OpenVPNConnectorQt: the management interface did not answer within" << kHandshakeLimitMs
                << "ms";
     state = 0;
+    closeBatch();
     emit error(1);
     return false;
 }
@@ -420,6 +429,7 @@ void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
     } else if (startsWith(line, ">FATAL:")) {
         if (isTapError(line.toLower()) && !reportedTap) {
             reportedTap = true;
+            closeBatch();
             emit error(2);
         }
     }
@@ -429,21 +439,26 @@ void OpenVPNConnectorQt::handleLogLine(const QByteArray& line)
 {
     const QByteArray lowered = line.toLower();
     if (line.contains(kAuthFailed)) {
+        closeBatch();
         emit error(0);
     } else if (isTapError(lowered)) {
         if (!reportedTap) {
             reportedTap = true;
+            closeBatch();
             emit error(2);
         }
     } else if (contains(lowered, "proxy requires authentication")) {
         if (!reportedProxy) {
             reportedProxy = true;
+            closeBatch();
             emit error(6);
         }
     } else {
-        if (isUdpWriteError(lowered))
+        if (isUdpWriteError(lowered)) {
+            closeBatch();
             emit error(7);
-        emit log(QString::fromUtf8(withoutSecrets(line)));
+        }
+        queueReport({ QString::fromUtf8(withoutSecrets(line)), 0, 0 });
     }
 }
 
@@ -452,17 +467,21 @@ void OpenVPNConnectorQt::handleStateLine(const QByteArray& line)
     const int first = line.indexOf(',');
     if (first >= 0) {
         const int second = line.indexOf(',', first + 1);
+        closeBatch();
         emit stateChanged(QString::fromUtf8(line.mid(first + 1, second < 0 ? -1 : second - first - 1)));
     }
     const QByteArray lowered = line.toLower();
     if (contains(lowered, "connected,success")) {
         state = 2;
+        closeBatch();
         emit connected();
     } else if (contains(lowered, "connected,error")) {
         state = 0;
+        closeBatch();
         emit error(8);
     } else if (contains(lowered, "reconnecting")) {
         state = 1;
+        closeBatch();
         emit reconnecting();
     }
 }
@@ -482,7 +501,7 @@ void OpenVPNConnectorQt::handleByteCount(const QByteArray& line)
     // Counts are unsigned 64-bit: a tunnel passes 2 GiB soon enough.
     const qulonglong bytesIn = countField(field.left(comma));
     const qulonglong bytesOut = countField(field.mid(comma + 1));
-    emit statisticsUpdated(bytesIn, bytesOut);
+    queueReport({ QString(), bytesIn, bytesOut });
 }
 
 void OpenVPNConnectorQt::answerCredential(const QByteArray& kind, const QString& value)
@@ -498,6 +517,7 @@ void OpenVPNConnectorQt::answerCredential(const QByteArray& kind, const QString&
                << "holds a line break and is not sent";
     if (!refusedCredentials) {
         refusedCredentials = true;
+        closeBatch();
         emit error(0);
     }
     send(QByteArrayLiteral("signal SIGTERM\n"));
@@ -511,6 +531,45 @@ QByteArray OpenVPNConnectorQt::withoutSecrets(QByteArray line) const
     if (!managementPassword.isEmpty() && line.contains(managementPassword))
         line.replace(managementPassword, "***");
     return line;
+}
+
+// Called on the worker thread. The first report after a closed batch opens a new one and posts its
+// delivery; the following ones ride along until the GUI thread takes the batch or another report
+// closes it.
+void OpenVPNConnectorQt::queueReport(Report report)
+{
+    QMutexLocker locker(&batchMutex);
+    if (!openBatch) {
+        openBatch = std::make_shared<Batch>();
+        const std::shared_ptr<Batch> batch = openBatch;
+        QMetaObject::invokeMethod(
+            this, [this, batch] { deliverBatch(batch); }, Qt::QueuedConnection);
+    }
+    openBatch->reports.append(std::move(report));
+}
+
+void OpenVPNConnectorQt::closeBatch()
+{
+    QMutexLocker locker(&batchMutex);
+    openBatch.reset();
+}
+
+// On the GUI thread: emits the batch's reports one by one, in the order they came.
+void OpenVPNConnectorQt::deliverBatch(const std::shared_ptr<Batch>& batch)
+{
+    QVector<Report> reports;
+    {
+        QMutexLocker locker(&batchMutex);
+        reports.swap(batch->reports);
+        if (openBatch == batch)
+            openBatch.reset();
+    }
+    for (const Report& report : qAsConst(reports)) {
+        if (report.line.isNull())
+            emit statisticsUpdated(report.bytesIn, report.bytesOut);
+        else
+            emit log(report.line);
+    }
 }
 
 // One exchange with the helper; true when a whole reply came back. A request that could not be built
@@ -554,6 +613,7 @@ bool OpenVPNConnectorQt::connectToPipeAndRunOpenVPN()
     switch (launchOutcome) {
     case HelperChannel::Result::WriteFailed:
     case HelperChannel::Result::ReadFailed:
+        closeBatch();
         emit error(4);
         return false;
     case HelperChannel::Result::Interrupted:
@@ -569,6 +629,7 @@ bool OpenVPNConnectorQt::connectToPipeAndRunOpenVPN()
         break;
     }
     // A helper that cannot be reached must not leave the connect screen waiting for ever.
+    closeBatch();
     emit error(3);
     return false;
 }

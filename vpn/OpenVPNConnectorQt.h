@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QVector>
 
 #include <atomic>
 #include <memory>
@@ -88,6 +89,23 @@ private:
     QByteArray withoutSecrets(QByteArray line) const;
     void closeManagement();
 
+    // OpenVPN's log and byte-count lines come by the thousand; they reach the GUI thread in
+    // batches, one queued call per batch instead of one per line. Every other report closes the
+    // open batch before it is emitted, so all reports keep their order.
+    struct Report
+    {
+        QString line; // a log line; empty for a byte count
+        qulonglong bytesIn = 0;
+        qulonglong bytesOut = 0;
+    };
+    struct Batch
+    {
+        QVector<Report> reports;
+    };
+    void queueReport(Report report);
+    void closeBatch();
+    void deliverBatch(const std::shared_ptr<Batch>& batch);
+
     std::atomic<int> state { 0 };
     QString configPath;
     QString user;
@@ -108,4 +126,7 @@ private:
     bool reportedTap = false;
     bool reportedProxy = false;
     bool refusedCredentials = false;
+
+    QMutex batchMutex;
+    std::shared_ptr<Batch> openBatch; // the batch the worker appends to; null when none is open
 };
