@@ -16,6 +16,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstring>
 
 #include <poll.h>
 
@@ -47,17 +48,30 @@ const QByteArray kNotificationCommands = QByteArrayLiteral("state on all\nlog on
 const QByteArray kAuthFailed = QByteArrayLiteral("AUTH: Received control message: AUTH_FAILED");
 
 // Notification lines are looked at as bytes: every test is for ASCII text, so the line is decoded
-// only when it is handed on. Letter case is ignored through a lower-cased copy of the line.
+// only when it is handed on. Letter case is ignored through a lower-cased copy of the line (in a buffer kept
+// from line to line).
 bool startsWith(const QByteArray& line, const char* prefix)
 {
     const int length = int(qstrlen(prefix));
     return line.size() >= length && qstrnicmp(line.constData(), prefix, length) == 0;
 }
 
+// A plain byte search: QByteArray's builds a skip table for every call, which costs more than
+// the search itself on lines this short.
+bool contains(const QByteArray& haystack, const char* needle, size_t length)
+{
+    return ::memmem(haystack.constData(), size_t(haystack.size()), needle, length) != nullptr;
+}
+
+bool contains(const QByteArray& haystack, const QByteArray& needle)
+{
+    return contains(haystack, needle.constData(), size_t(needle.size()));
+}
+
 // needle is lower case.
 bool contains(const QByteArray& lowered, const char* needle)
 {
-    return lowered.contains(needle);
+    return contains(lowered, needle, qstrlen(needle));
 }
 
 bool isTapError(const QByteArray& lowered)
@@ -371,8 +385,10 @@ void OpenVPNConnectorQt::readNotifications()
 {
     QDeadlineTimer deadline(QDeadlineTimer::Forever);
     bool stopping = false;
+    // One buffer for every line: reading a line then allocates nothing.
+    QByteArray line;
+    line.reserve(kMaxLineLength);
     for (;;) {
-        QByteArray line;
         const ManagementSocket::ReadResult result
             = managementSocket.readLine(&line, kMaxLineLength, deadline, stopping ? nullptr : &interrupter);
         if (result == ManagementSocket::ReadResult::Interrupted) {
@@ -421,13 +437,13 @@ void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
     } else if (startsWith(line, ">STATE:")) {
         handleStateLine(line);
     } else if (startsWith(line, ">PASSWORD:")) {
-        if (contains(line.toLower(), "need 'auth' username/password"))
+        if (contains(lowerCase(line), "need 'auth' username/password"))
             answerCredential(QByteArrayLiteral("username"), user);
     } else if (startsWith(line, "SUCCESS:")) {
-        if (contains(line.toLower(), "'auth' username entered, but not yet verified"))
+        if (contains(lowerCase(line), "'auth' username entered, but not yet verified"))
             answerCredential(QByteArrayLiteral("password"), password);
     } else if (startsWith(line, ">FATAL:")) {
-        if (isTapError(line.toLower()) && !reportedTap) {
+        if (isTapError(lowerCase(line)) && !reportedTap) {
             reportedTap = true;
             closeBatch();
             emit error(2);
@@ -437,8 +453,8 @@ void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
 
 void OpenVPNConnectorQt::handleLogLine(const QByteArray& line)
 {
-    const QByteArray lowered = line.toLower();
-    if (line.contains(kAuthFailed)) {
+    const QByteArray lowered = lowerCase(line);
+    if (contains(line, kAuthFailed)) {
         closeBatch();
         emit error(0);
     } else if (isTapError(lowered)) {
@@ -458,7 +474,7 @@ void OpenVPNConnectorQt::handleLogLine(const QByteArray& line)
             closeBatch();
             emit error(7);
         }
-        queueReport({ QString::fromUtf8(withoutSecrets(line)), 0, 0 });
+        queueLog(withoutSecrets(line));
     }
 }
 
@@ -470,7 +486,7 @@ void OpenVPNConnectorQt::handleStateLine(const QByteArray& line)
         closeBatch();
         emit stateChanged(QString::fromUtf8(line.mid(first + 1, second < 0 ? -1 : second - first - 1)));
     }
-    const QByteArray lowered = line.toLower();
+    const QByteArray lowered = lowerCase(line);
     if (contains(lowered, "connected,success")) {
         state = 2;
         closeBatch();
@@ -501,7 +517,7 @@ void OpenVPNConnectorQt::handleByteCount(const QByteArray& line)
     // Counts are unsigned 64-bit: a tunnel passes 2 GiB soon enough.
     const qulonglong bytesIn = countField(field.left(comma));
     const qulonglong bytesOut = countField(field.mid(comma + 1));
-    queueReport({ QString(), bytesIn, bytesOut });
+    queueStatistics(bytesIn, bytesOut);
 }
 
 void OpenVPNConnectorQt::answerCredential(const QByteArray& kind, const QString& value)
@@ -523,29 +539,54 @@ void OpenVPNConnectorQt::answerCredential(const QByteArray& kind, const QString&
     send(QByteArrayLiteral("signal SIGTERM\n"));
 }
 
+// ASCII lower case, as every needle is; the view is good until the next call.
+QByteArray OpenVPNConnectorQt::lowerCase(const QByteArray& line)
+{
+    loweredLine.assign(line.constData(), size_t(line.size()));
+    for (char& c : loweredLine) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return QByteArray::fromRawData(loweredLine.data(), int(loweredLine.size()));
+}
+
 // OpenVPN's own lines are relayed to the connection log; they must never carry a secret.
 QByteArray OpenVPNConnectorQt::withoutSecrets(QByteArray line) const
 {
-    if (!passwordBytes.isEmpty() && line.contains(passwordBytes))
+    if (!passwordBytes.isEmpty() && contains(line, passwordBytes))
         line.replace(passwordBytes, "***");
-    if (!managementPassword.isEmpty() && line.contains(managementPassword))
+    if (!managementPassword.isEmpty() && contains(line, managementPassword))
         line.replace(managementPassword, "***");
     return line;
 }
 
-// Called on the worker thread. The first report after a closed batch opens a new one and posts its
-// delivery; the following ones ride along until the GUI thread takes the batch or another report
-// closes it.
-void OpenVPNConnectorQt::queueReport(Report report)
+// Called on the worker thread, under batchMutex. The first report after a closed batch opens a new
+// one and posts its delivery; the following ones ride along until the GUI thread takes the batch or
+// another report closes it.
+OpenVPNConnectorQt::Batch& OpenVPNConnectorQt::batchToFill()
 {
-    QMutexLocker locker(&batchMutex);
     if (!openBatch) {
         openBatch = std::make_shared<Batch>();
         const std::shared_ptr<Batch> batch = openBatch;
         QMetaObject::invokeMethod(
             this, [this, batch] { deliverBatch(batch); }, Qt::QueuedConnection);
     }
-    openBatch->reports.append(std::move(report));
+    return *openBatch;
+}
+
+void OpenVPNConnectorQt::queueLog(const QByteArray& line)
+{
+    QMutexLocker locker(&batchMutex);
+    Batch& batch = batchToFill();
+    const int begin = batch.text.size();
+    batch.text += line;
+    batch.reports.append({ begin, batch.text.size(), 0, 0 });
+}
+
+void OpenVPNConnectorQt::queueStatistics(qulonglong bytesIn, qulonglong bytesOut)
+{
+    QMutexLocker locker(&batchMutex);
+    batchToFill().reports.append({ -1, -1, bytesIn, bytesOut });
 }
 
 void OpenVPNConnectorQt::closeBatch()
@@ -557,18 +598,20 @@ void OpenVPNConnectorQt::closeBatch()
 // On the GUI thread: emits the batch's reports one by one, in the order they came.
 void OpenVPNConnectorQt::deliverBatch(const std::shared_ptr<Batch>& batch)
 {
-    QVector<Report> reports;
+    Batch taken;
     {
         QMutexLocker locker(&batchMutex);
-        reports.swap(batch->reports);
+        taken.text.swap(batch->text);
+        taken.reports.swap(batch->reports);
         if (openBatch == batch)
             openBatch.reset();
     }
-    for (const Report& report : qAsConst(reports)) {
-        if (report.line.isNull())
+    const char* text = taken.text.constData();
+    for (const Report& report : qAsConst(taken.reports)) {
+        if (report.begin < 0)
             emit statisticsUpdated(report.bytesIn, report.bytesOut);
         else
-            emit log(report.line);
+            emit log(QString::fromUtf8(text + report.begin, report.end - report.begin));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 class QTemporaryFile;
 
@@ -87,22 +88,29 @@ private:
     void handleByteCount(const QByteArray& line);
     void answerCredential(const QByteArray& kind, const QString& value);
     QByteArray withoutSecrets(QByteArray line) const;
+    QByteArray lowerCase(const QByteArray& line);
     void closeManagement();
 
     // OpenVPN's log and byte-count lines come by the thousand; they reach the GUI thread in
     // batches, one queued call per batch instead of one per line. Every other report closes the
-    // open batch before it is emitted, so all reports keep their order.
+    // open batch before it is emitted, so all reports keep their order. The log lines' bytes go
+    // into one buffer per batch and become strings on the GUI thread: no memory is allocated on
+    // one thread and freed on the other line by line.
     struct Report
     {
-        QString line; // a log line; empty for a byte count
+        int begin = 0; // the log line's bytes in Batch::text; -1 for a byte count
+        int end = 0;
         qulonglong bytesIn = 0;
         qulonglong bytesOut = 0;
     };
     struct Batch
     {
+        QByteArray text;
         QVector<Report> reports;
     };
-    void queueReport(Report report);
+    void queueLog(const QByteArray& line);
+    void queueStatistics(qulonglong bytesIn, qulonglong bytesOut);
+    Batch& batchToFill();
     void closeBatch();
     void deliverBatch(const std::shared_ptr<Batch>& batch);
 
@@ -126,6 +134,7 @@ private:
     bool reportedTap = false;
     bool reportedProxy = false;
     bool refusedCredentials = false;
+    std::string loweredLine;
 
     QMutex batchMutex;
     std::shared_ptr<Batch> openBatch; // the batch the worker appends to; null when none is open

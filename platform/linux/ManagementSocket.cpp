@@ -238,7 +238,7 @@ ManagementSocket::ReadResult ManagementSocket::readLine(QByteArray* line, int ma
                                                         const QDeadlineTimer& deadline,
                                                         const Interrupter* interrupter)
 {
-    line->clear();
+    line->resize(0); // keeps a capacity the caller reserved
     for (;;) {
         const int end = buffer_.indexOf('\n', bufferPos_);
         const int available = (end < 0 ? buffer_.size() : end) - bufferPos_;
