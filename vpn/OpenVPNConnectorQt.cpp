@@ -68,6 +68,22 @@ bool contains(const QByteArray& haystack, const QByteArray& needle)
     return contains(haystack, needle.constData(), size_t(needle.size()));
 }
 
+// Each occurrence of secret (left to right, not overlapping) becomes "***".
+QByteArray masked(const QByteArray& line, const QByteArray& secret)
+{
+    QByteArray result;
+    result.reserve(line.size() + 8);
+    const char* from = line.constData();
+    const char* const end = from + line.size();
+    while (const void* found
+           = ::memmem(from, size_t(end - from), secret.constData(), size_t(secret.size()))) {
+        const char* at = static_cast<const char*>(found);
+        result.append(from, int(at - from)).append("***", 3);
+        from = at + secret.size();
+    }
+    return result.append(from, int(end - from));
+}
+
 // needle is lower case.
 bool contains(const QByteArray& lowered, const char* needle)
 {
@@ -426,8 +442,8 @@ void OpenVPNConnectorQt::closeManagement()
 
 void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
 {
-    const int nul = raw.indexOf('\0');
-    const QByteArray line = nul < 0 ? raw : raw.left(nul);
+    const char* nul = static_cast<const char*>(std::memchr(raw.constData(), '\0', size_t(raw.size())));
+    const QByteArray line = nul ? raw.left(int(nul - raw.constData())) : raw;
     // A notification is known by how its line starts: OpenVPN echoes other notifications inside its
     // log lines, which must not count twice.
     if (startsWith(line, ">LOG:")) {
@@ -554,9 +570,9 @@ QByteArray OpenVPNConnectorQt::lowerCase(const QByteArray& line)
 QByteArray OpenVPNConnectorQt::withoutSecrets(QByteArray line) const
 {
     if (!passwordBytes.isEmpty() && contains(line, passwordBytes))
-        line.replace(passwordBytes, "***");
+        line = masked(line, passwordBytes);
     if (!managementPassword.isEmpty() && contains(line, managementPassword))
-        line.replace(managementPassword, "***");
+        line = masked(line, managementPassword);
     return line;
 }
 
