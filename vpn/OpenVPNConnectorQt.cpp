@@ -56,11 +56,28 @@ bool startsWith(const QByteArray& line, const char* prefix)
     return line.size() >= length && qstrnicmp(line.constData(), prefix, length) == 0;
 }
 
-// A plain byte search: QByteArray's builds a skip table for every call, which costs more than
-// the search itself on lines this short.
+// A plain byte search. On lines this short, finding the needle's first byte and comparing the rest
+// beats both QByteArray's search and memmem, which set up a table on every call.
+const char* find(const char* from, const char* end, const char* needle, size_t length)
+{
+    if (length == 0)
+        return from;
+    while (size_t(end - from) >= length) {
+        const char* at
+            = static_cast<const char*>(std::memchr(from, needle[0], size_t(end - from) - length + 1));
+        if (!at)
+            return nullptr;
+        if (std::memcmp(at + 1, needle + 1, length - 1) == 0)
+            return at;
+        from = at + 1;
+    }
+    return nullptr;
+}
+
 bool contains(const QByteArray& haystack, const char* needle, size_t length)
 {
-    return ::memmem(haystack.constData(), size_t(haystack.size()), needle, length) != nullptr;
+    const char* begin = haystack.constData();
+    return find(begin, begin + haystack.size(), needle, length) != nullptr;
 }
 
 bool contains(const QByteArray& haystack, const QByteArray& needle)
@@ -75,9 +92,7 @@ QByteArray masked(const QByteArray& line, const QByteArray& secret)
     result.reserve(line.size() + 8);
     const char* from = line.constData();
     const char* const end = from + line.size();
-    while (const void* found
-           = ::memmem(from, size_t(end - from), secret.constData(), size_t(secret.size()))) {
-        const char* at = static_cast<const char*>(found);
+    while (const char* at = find(from, end, secret.constData(), size_t(secret.size()))) {
         result.append(from, int(at - from)).append("***", 3);
         from = at + secret.size();
     }
@@ -247,7 +262,6 @@ OpenVPNConnectorQt::LaunchResult OpenVPNConnectorQt::launch()
     port = ManagementSocket::findFreePort();
     if (port == -1) {
         removeSecretFiles();
-        closeBatch();
         emit error(5);
         return LaunchResult::Failed;
     }
@@ -255,7 +269,6 @@ OpenVPNConnectorQt::LaunchResult OpenVPNConnectorQt::launch()
         qWarning() << "OpenVPNConnectorQt: cannot write the management password file";
         removeSecretFiles();
         state = 0;
-        closeBatch();
         emit error(1);
         return LaunchResult::Failed;
     }
@@ -296,14 +309,12 @@ bool OpenVPNConnectorQt::reachManagement()
         case ManagementSocket::ConnectResult::SocketFailed:
         case ManagementSocket::ConnectResult::ForeignListener:
             state = 0;
-            closeBatch();
             emit error(1);
             return false;
         case ManagementSocket::ConnectResult::Refused:
             if (++failedAttempts > kMaxFailedAttempts) {
                 qDebug() << "Can't connect to openvpn socket after 1000 retries";
                 state = 0;
-                closeBatch();
                 emit error(1);
                 return false;
             }
@@ -377,7 +388,6 @@ bool OpenVPNConnectorQt::passwordTaken(const QDeadlineTimer& deadline)
         if (line.startsWith("ERROR:")) {
             qWarning() << "OpenVPNConnectorQt: the management interface refused its password";
             state = 0;
-            closeBatch();
             emit error(1);
             return false;
         }
@@ -389,7 +399,6 @@ bool OpenVPNConnectorQt::handshakeTimedOut()
     qWarning() << "OpenVPNConnectorQt: the management interface did not answer within" << kHandshakeLimitMs
                << "ms";
     state = 0;
-    closeBatch();
     emit error(1);
     return false;
 }
@@ -417,6 +426,9 @@ void OpenVPNConnectorQt::readNotifications()
         if (result != ManagementSocket::ReadResult::Ok)
             return;
         handleLine(line);
+        // Nothing more to handle without waiting: what came so far goes to the GUI thread now.
+        if (!managementSocket.hasBufferedLine())
+            closeBatch();
     }
 }
 
@@ -576,54 +588,35 @@ QByteArray OpenVPNConnectorQt::withoutSecrets(QByteArray line) const
     return line;
 }
 
-// Called on the worker thread, under batchMutex. The first report after a closed batch opens a new
-// one and posts its delivery; the following ones ride along until the GUI thread takes the batch or
-// another report closes it.
-OpenVPNConnectorQt::Batch& OpenVPNConnectorQt::batchToFill()
-{
-    if (!openBatch) {
-        openBatch = std::make_shared<Batch>();
-        const std::shared_ptr<Batch> batch = openBatch;
-        QMetaObject::invokeMethod(
-            this, [this, batch] { deliverBatch(batch); }, Qt::QueuedConnection);
-    }
-    return *openBatch;
-}
-
+// The worker's side: lines join the open batch, which goes to the GUI thread as a whole.
 void OpenVPNConnectorQt::queueLog(const QByteArray& line)
 {
-    QMutexLocker locker(&batchMutex);
-    Batch& batch = batchToFill();
-    const int begin = batch.text.size();
-    batch.text += line;
-    batch.reports.append({ begin, batch.text.size(), 0, 0 });
+    const int begin = openBatch.text.size();
+    openBatch.text += line;
+    openBatch.reports.append({ begin, openBatch.text.size(), 0, 0 });
 }
 
 void OpenVPNConnectorQt::queueStatistics(qulonglong bytesIn, qulonglong bytesOut)
 {
-    QMutexLocker locker(&batchMutex);
-    batchToFill().reports.append({ -1, -1, bytesIn, bytesOut });
+    openBatch.reports.append({ -1, -1, bytesIn, bytesOut });
 }
 
+// Posts the open batch, if it holds anything; later reports go into a new one.
 void OpenVPNConnectorQt::closeBatch()
 {
-    QMutexLocker locker(&batchMutex);
-    openBatch.reset();
+    if (openBatch.reports.isEmpty())
+        return;
+    const auto batch = std::make_shared<const Batch>(std::move(openBatch));
+    openBatch = Batch();
+    QMetaObject::invokeMethod(
+        this, [this, batch] { deliverBatch(*batch); }, Qt::QueuedConnection);
 }
 
 // On the GUI thread: emits the batch's reports one by one, in the order they came.
-void OpenVPNConnectorQt::deliverBatch(const std::shared_ptr<Batch>& batch)
+void OpenVPNConnectorQt::deliverBatch(const Batch& batch)
 {
-    Batch taken;
-    {
-        QMutexLocker locker(&batchMutex);
-        taken.text.swap(batch->text);
-        taken.reports.swap(batch->reports);
-        if (openBatch == batch)
-            openBatch.reset();
-    }
-    const char* text = taken.text.constData();
-    for (const Report& report : qAsConst(taken.reports)) {
+    const char* text = batch.text.constData();
+    for (const Report& report : batch.reports) {
         if (report.begin < 0)
             emit statisticsUpdated(report.bytesIn, report.bytesOut);
         else
@@ -672,7 +665,6 @@ bool OpenVPNConnectorQt::connectToPipeAndRunOpenVPN()
     switch (launchOutcome) {
     case HelperChannel::Result::WriteFailed:
     case HelperChannel::Result::ReadFailed:
-        closeBatch();
         emit error(4);
         return false;
     case HelperChannel::Result::Interrupted:
@@ -688,7 +680,6 @@ bool OpenVPNConnectorQt::connectToPipeAndRunOpenVPN()
         break;
     }
     // A helper that cannot be reached must not leave the connect screen waiting for ever.
-    closeBatch();
     emit error(3);
     return false;
 }

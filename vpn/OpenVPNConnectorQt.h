@@ -92,10 +92,10 @@ private:
     void closeManagement();
 
     // OpenVPN's log and byte-count lines come by the thousand; they reach the GUI thread in
-    // batches, one queued call per batch instead of one per line. Every other report closes the
-    // open batch before it is emitted, so all reports keep their order. The log lines' bytes go
-    // into one buffer per batch and become strings on the GUI thread: no memory is allocated on
-    // one thread and freed on the other line by line.
+    // batches, one queued call per batch instead of one per line. The worker fills a batch while
+    // more lines are at hand and posts it before it waits for more, or before any other report
+    // (which is emitted as before), so all reports keep their order. The log lines' bytes go into
+    // one buffer per batch and become strings on the GUI thread.
     struct Report
     {
         int begin = 0; // the log line's bytes in Batch::text; -1 for a byte count
@@ -110,9 +110,8 @@ private:
     };
     void queueLog(const QByteArray& line);
     void queueStatistics(qulonglong bytesIn, qulonglong bytesOut);
-    Batch& batchToFill();
     void closeBatch();
-    void deliverBatch(const std::shared_ptr<Batch>& batch);
+    void deliverBatch(const Batch& batch);
 
     std::atomic<int> state { 0 };
     QString configPath;
@@ -136,6 +135,5 @@ private:
     bool refusedCredentials = false;
     std::string loweredLine;
 
-    QMutex batchMutex;
-    std::shared_ptr<Batch> openBatch; // the batch the worker appends to; null when none is open
+    Batch openBatch; // the worker's, until it is posted
 };

@@ -262,3 +262,9 @@ ManagementSocket::ReadResult ManagementSocket::readLine(QByteArray* line, int ma
             return filled;
     }
 }
+
+bool ManagementSocket::hasBufferedLine() const
+{
+    return std::memchr(buffer_.constData() + bufferPos_, '\n', size_t(buffer_.size() - bufferPos_))
+        != nullptr;
+}
