@@ -48,8 +48,8 @@ const QByteArray kNotificationCommands = QByteArrayLiteral("state on all\nlog on
 const QByteArray kAuthFailed = QByteArrayLiteral("AUTH: Received control message: AUTH_FAILED");
 
 // Notification lines are looked at as bytes: every test is for ASCII text, so the line is decoded
-// only when it is handed on. Letter case is ignored through a lower-cased copy of the line (in a buffer kept
-// from line to line).
+// only when it is handed on. Letter case is ignored through a lower-cased copy of the line, in a
+// buffer kept from line to line.
 bool startsWith(const QByteArray& line, const char* prefix)
 {
     const int length = int(qstrlen(prefix));
