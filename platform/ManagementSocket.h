@@ -48,6 +48,9 @@ public:
                         const QDeadlineTimer& deadline = QDeadlineTimer(QDeadlineTimer::Forever),
                         const Interrupter* interrupter = nullptr);
 
+    // True when a whole line is already buffered, so readLine returns it without waiting.
+    bool hasBufferedLine() const;
+
 private:
     ReadResult fill(const QDeadlineTimer& deadline, const Interrupter* interrupter);
 

@@ -16,6 +16,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstring>
 
 #include <poll.h>
 
@@ -47,17 +48,61 @@ const QByteArray kNotificationCommands = QByteArrayLiteral("state on all\nlog on
 const QByteArray kAuthFailed = QByteArrayLiteral("AUTH: Received control message: AUTH_FAILED");
 
 // Notification lines are looked at as bytes: every test is for ASCII text, so the line is decoded
-// only when it is handed on. Letter case is ignored through a lower-cased copy of the line.
+// only when it is handed on. Letter case is ignored through a lower-cased copy of the line, in a
+// buffer kept from line to line.
 bool startsWith(const QByteArray& line, const char* prefix)
 {
     const int length = int(qstrlen(prefix));
     return line.size() >= length && qstrnicmp(line.constData(), prefix, length) == 0;
 }
 
+// A plain byte search. On lines this short, finding the needle's first byte and comparing the rest
+// beats both QByteArray's search and memmem, which set up a table on every call.
+const char* find(const char* from, const char* end, const char* needle, size_t length)
+{
+    if (length == 0)
+        return from;
+    while (size_t(end - from) >= length) {
+        const char* at
+            = static_cast<const char*>(std::memchr(from, needle[0], size_t(end - from) - length + 1));
+        if (!at)
+            return nullptr;
+        if (std::memcmp(at + 1, needle + 1, length - 1) == 0)
+            return at;
+        from = at + 1;
+    }
+    return nullptr;
+}
+
+bool contains(const QByteArray& haystack, const char* needle, size_t length)
+{
+    const char* begin = haystack.constData();
+    return find(begin, begin + haystack.size(), needle, length) != nullptr;
+}
+
+bool contains(const QByteArray& haystack, const QByteArray& needle)
+{
+    return contains(haystack, needle.constData(), size_t(needle.size()));
+}
+
+// Each occurrence of secret (left to right, not overlapping) becomes "***".
+QByteArray masked(const QByteArray& line, const QByteArray& secret)
+{
+    QByteArray result;
+    result.reserve(line.size() + 8);
+    const char* from = line.constData();
+    const char* const end = from + line.size();
+    while (const char* at = find(from, end, secret.constData(), size_t(secret.size()))) {
+        result.append(from, int(at - from)).append("***", 3);
+        from = at + secret.size();
+    }
+    return result.append(from, int(end - from));
+}
+
 // needle is lower case.
 bool contains(const QByteArray& lowered, const char* needle)
 {
-    return lowered.contains(needle);
+    return contains(lowered, needle, qstrlen(needle));
 }
 
 bool isTapError(const QByteArray& lowered)
@@ -195,6 +240,9 @@ void OpenVPNConnectorQt::run()
     // Whatever became of the management connection, no OpenVPN of this run is left behind.
     if (launched == LaunchResult::Sent && !helperCommand6())
         qWarning() << "OpenVPNConnectorQt: the helper did not confirm that OpenVPN has ended";
+    // The run's last lines reach the GUI thread before its end is reported, and never join a
+    // batch of the next run.
+    closeBatch();
     if (state != 0) {
         emit disconnected();
         state = 0;
@@ -362,8 +410,10 @@ void OpenVPNConnectorQt::readNotifications()
 {
     QDeadlineTimer deadline(QDeadlineTimer::Forever);
     bool stopping = false;
+    // One buffer for every line: reading a line then allocates nothing.
+    QByteArray line;
+    line.reserve(kMaxLineLength);
     for (;;) {
-        QByteArray line;
         const ManagementSocket::ReadResult result
             = managementSocket.readLine(&line, kMaxLineLength, deadline, stopping ? nullptr : &interrupter);
         if (result == ManagementSocket::ReadResult::Interrupted) {
@@ -376,6 +426,9 @@ void OpenVPNConnectorQt::readNotifications()
         if (result != ManagementSocket::ReadResult::Ok)
             return;
         handleLine(line);
+        // Nothing more to handle without waiting: what came so far goes to the GUI thread now.
+        if (!managementSocket.hasBufferedLine())
+            closeBatch();
     }
 }
 
@@ -401,8 +454,8 @@ void OpenVPNConnectorQt::closeManagement()
 
 void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
 {
-    const int nul = raw.indexOf('\0');
-    const QByteArray line = nul < 0 ? raw : raw.left(nul);
+    const char* nul = static_cast<const char*>(std::memchr(raw.constData(), '\0', size_t(raw.size())));
+    const QByteArray line = nul ? raw.left(int(nul - raw.constData())) : raw;
     // A notification is known by how its line starts: OpenVPN echoes other notifications inside its
     // log lines, which must not count twice.
     if (startsWith(line, ">LOG:")) {
@@ -412,14 +465,15 @@ void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
     } else if (startsWith(line, ">STATE:")) {
         handleStateLine(line);
     } else if (startsWith(line, ">PASSWORD:")) {
-        if (contains(line.toLower(), "need 'auth' username/password"))
+        if (contains(lowerCase(line), "need 'auth' username/password"))
             answerCredential(QByteArrayLiteral("username"), user);
     } else if (startsWith(line, "SUCCESS:")) {
-        if (contains(line.toLower(), "'auth' username entered, but not yet verified"))
+        if (contains(lowerCase(line), "'auth' username entered, but not yet verified"))
             answerCredential(QByteArrayLiteral("password"), password);
     } else if (startsWith(line, ">FATAL:")) {
-        if (isTapError(line.toLower()) && !reportedTap) {
+        if (isTapError(lowerCase(line)) && !reportedTap) {
             reportedTap = true;
+            closeBatch();
             emit error(2);
         }
     }
@@ -427,23 +481,28 @@ void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
 
 void OpenVPNConnectorQt::handleLogLine(const QByteArray& line)
 {
-    const QByteArray lowered = line.toLower();
-    if (line.contains(kAuthFailed)) {
+    const QByteArray lowered = lowerCase(line);
+    if (contains(line, kAuthFailed)) {
+        closeBatch();
         emit error(0);
     } else if (isTapError(lowered)) {
         if (!reportedTap) {
             reportedTap = true;
+            closeBatch();
             emit error(2);
         }
     } else if (contains(lowered, "proxy requires authentication")) {
         if (!reportedProxy) {
             reportedProxy = true;
+            closeBatch();
             emit error(6);
         }
     } else {
-        if (isUdpWriteError(lowered))
+        if (isUdpWriteError(lowered)) {
+            closeBatch();
             emit error(7);
-        emit log(QString::fromUtf8(withoutSecrets(line)));
+        }
+        queueLog(withoutSecrets(line));
     }
 }
 
@@ -452,17 +511,21 @@ void OpenVPNConnectorQt::handleStateLine(const QByteArray& line)
     const int first = line.indexOf(',');
     if (first >= 0) {
         const int second = line.indexOf(',', first + 1);
+        closeBatch();
         emit stateChanged(QString::fromUtf8(line.mid(first + 1, second < 0 ? -1 : second - first - 1)));
     }
-    const QByteArray lowered = line.toLower();
+    const QByteArray lowered = lowerCase(line);
     if (contains(lowered, "connected,success")) {
         state = 2;
+        closeBatch();
         emit connected();
     } else if (contains(lowered, "connected,error")) {
         state = 0;
+        closeBatch();
         emit error(8);
     } else if (contains(lowered, "reconnecting")) {
         state = 1;
+        closeBatch();
         emit reconnecting();
     }
 }
@@ -482,7 +545,7 @@ void OpenVPNConnectorQt::handleByteCount(const QByteArray& line)
     // Counts are unsigned 64-bit: a tunnel passes 2 GiB soon enough.
     const qulonglong bytesIn = countField(field.left(comma));
     const qulonglong bytesOut = countField(field.mid(comma + 1));
-    emit statisticsUpdated(bytesIn, bytesOut);
+    queueStatistics(bytesIn, bytesOut);
 }
 
 void OpenVPNConnectorQt::answerCredential(const QByteArray& kind, const QString& value)
@@ -498,19 +561,67 @@ void OpenVPNConnectorQt::answerCredential(const QByteArray& kind, const QString&
                << "holds a line break and is not sent";
     if (!refusedCredentials) {
         refusedCredentials = true;
+        closeBatch();
         emit error(0);
     }
     send(QByteArrayLiteral("signal SIGTERM\n"));
 }
 
+// ASCII lower case, as every needle is; the view is good until the next call.
+QByteArray OpenVPNConnectorQt::lowerCase(const QByteArray& line)
+{
+    loweredLine.assign(line.constData(), size_t(line.size()));
+    for (char& c : loweredLine) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return QByteArray::fromRawData(loweredLine.data(), int(loweredLine.size()));
+}
+
 // OpenVPN's own lines are relayed to the connection log; they must never carry a secret.
 QByteArray OpenVPNConnectorQt::withoutSecrets(QByteArray line) const
 {
-    if (!passwordBytes.isEmpty() && line.contains(passwordBytes))
-        line.replace(passwordBytes, "***");
-    if (!managementPassword.isEmpty() && line.contains(managementPassword))
-        line.replace(managementPassword, "***");
+    if (!passwordBytes.isEmpty() && contains(line, passwordBytes))
+        line = masked(line, passwordBytes);
+    if (!managementPassword.isEmpty() && contains(line, managementPassword))
+        line = masked(line, managementPassword);
     return line;
+}
+
+// The worker's side: lines join the open batch, which goes to the GUI thread as a whole.
+void OpenVPNConnectorQt::queueLog(const QByteArray& line)
+{
+    const int begin = openBatch.text.size();
+    openBatch.text += line;
+    openBatch.reports.append({ begin, openBatch.text.size(), 0, 0 });
+}
+
+void OpenVPNConnectorQt::queueStatistics(qulonglong bytesIn, qulonglong bytesOut)
+{
+    openBatch.reports.append({ -1, -1, bytesIn, bytesOut });
+}
+
+// Posts the open batch, if it holds anything; later reports go into a new one.
+void OpenVPNConnectorQt::closeBatch()
+{
+    if (openBatch.reports.isEmpty())
+        return;
+    const auto batch = std::make_shared<const Batch>(std::move(openBatch));
+    openBatch = Batch();
+    QMetaObject::invokeMethod(
+        this, [this, batch] { deliverBatch(*batch); }, Qt::QueuedConnection);
+}
+
+// On the GUI thread: emits the batch's reports one by one, in the order they came.
+void OpenVPNConnectorQt::deliverBatch(const Batch& batch)
+{
+    const char* text = batch.text.constData();
+    for (const Report& report : batch.reports) {
+        if (report.begin < 0)
+            emit statisticsUpdated(report.bytesIn, report.bytesOut);
+        else
+            emit log(QString::fromUtf8(text + report.begin, report.end - report.begin));
+    }
 }
 
 // One exchange with the helper; true when a whole reply came back. A request that could not be built

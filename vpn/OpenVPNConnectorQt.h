@@ -9,9 +9,11 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QVector>
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 class QTemporaryFile;
 
@@ -86,7 +88,30 @@ private:
     void handleByteCount(const QByteArray& line);
     void answerCredential(const QByteArray& kind, const QString& value);
     QByteArray withoutSecrets(QByteArray line) const;
+    QByteArray lowerCase(const QByteArray& line);
     void closeManagement();
+
+    // OpenVPN's log and byte-count lines come by the thousand; they reach the GUI thread in
+    // batches, one queued call per batch instead of one per line. The worker fills a batch while
+    // more lines are at hand and posts it before it waits for more, or before any other report
+    // (which is emitted as before), so all reports keep their order. The log lines' bytes go into
+    // one buffer per batch and become strings on the GUI thread.
+    struct Report
+    {
+        int begin = 0; // the log line's bytes in Batch::text; -1 for a byte count
+        int end = 0;
+        qulonglong bytesIn = 0;
+        qulonglong bytesOut = 0;
+    };
+    struct Batch
+    {
+        QByteArray text;
+        QVector<Report> reports;
+    };
+    void queueLog(const QByteArray& line);
+    void queueStatistics(qulonglong bytesIn, qulonglong bytesOut);
+    void closeBatch();
+    void deliverBatch(const Batch& batch);
 
     std::atomic<int> state { 0 };
     QString configPath;
@@ -108,4 +133,7 @@ private:
     bool reportedTap = false;
     bool reportedProxy = false;
     bool refusedCredentials = false;
+    std::string loweredLine;
+
+    Batch openBatch; // the worker's, until it is posted
 };

@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -19,7 +20,9 @@
 namespace {
 
 const char kLoopback[] = "127.0.0.1";
-const int kReadChunk = 4096;
+const int kPromptLimit = 4096;
+// Notifications can come by the thousand: large reads keep the calls per line few.
+const int kReadChunk = 65536;
 
 struct AddrInfoList
 {
@@ -193,15 +196,17 @@ ManagementSocket::ReadResult ManagementSocket::fill(const QDeadlineTimer& deadli
             return ReadResult::TimedOut;
         break;
     }
-    char chunk[kReadChunk];
+    // Received straight into the buffer's end.
+    const int kept = buffer_.size();
+    buffer_.resize(kept + kReadChunk);
     ssize_t received;
     do {
-        received = ::recv(fd_, chunk, sizeof(chunk), 0);
+        received = ::recv(fd_, buffer_.data() + kept, kReadChunk, 0);
     } while (received < 0 && errno == EINTR);
+    buffer_.resize(kept + int(qMax<ssize_t>(received, 0)));
     if (received <= 0)
         return ReadResult::Failed;
     acknowledgeAtOnce(fd_);
-    buffer_.append(chunk, static_cast<int>(received));
     return ReadResult::Ok;
 }
 
@@ -219,7 +224,7 @@ ManagementSocket::PromptResult ManagementSocket::waitForPrompt(const QByteArray&
             return PromptResult::Answered;
         }
         // A line, or more text than any prompt, came first: no prompt is coming.
-        if (lineEnd >= 0 || pending.size() > kReadChunk)
+        if (lineEnd >= 0 || pending.size() > kPromptLimit)
             return PromptResult::NoPrompt;
         switch (fill(deadline, interrupter)) {
         case ReadResult::Ok:
@@ -238,9 +243,11 @@ ManagementSocket::ReadResult ManagementSocket::readLine(QByteArray* line, int ma
                                                         const QDeadlineTimer& deadline,
                                                         const Interrupter* interrupter)
 {
-    line->clear();
+    line->resize(0); // keeps a capacity the caller reserved
     for (;;) {
-        const int end = buffer_.indexOf('\n', bufferPos_);
+        const void* lf
+            = std::memchr(buffer_.constData() + bufferPos_, '\n', size_t(buffer_.size() - bufferPos_));
+        const int end = lf ? int(static_cast<const char*>(lf) - buffer_.constData()) : -1;
         const int available = (end < 0 ? buffer_.size() : end) - bufferPos_;
         const int room = maxLength - line->size();
         if (room > 0)
@@ -254,4 +261,10 @@ ManagementSocket::ReadResult ManagementSocket::readLine(QByteArray* line, int ma
         if (filled != ReadResult::Ok)
             return filled;
     }
+}
+
+bool ManagementSocket::hasBufferedLine() const
+{
+    return std::memchr(buffer_.constData() + bufferPos_, '\n', size_t(buffer_.size() - bufferPos_))
+        != nullptr;
 }
