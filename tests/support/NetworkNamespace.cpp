@@ -1,6 +1,7 @@
 #include "support/NetworkNamespace.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QMutex>
 #include <QProcess>
@@ -34,9 +35,17 @@ QString runIp(const QStringList& arguments, QString* error = nullptr)
     return {};
 }
 
+// A process that ended but was not yet waited for (a zombie) is gone too.
 bool processGone(qint64 pid)
 {
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const int end = text.lastIndexOf(')');
+    return end > 0 && text.mid(end + 2, 1) == "Z";
 }
 
 // Every IPv4 network of this host: its addresses' networks and every route of every table.
