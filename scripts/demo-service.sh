@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds and runs the local demo of the service in the foreground (needs root): the HTTPS API with a
-# demo account, OpenVPN and stunnel servers and the helper stand-in, all on 127.0.0.1. It prints the
-# account and the environment a client needs; Ctrl+C stops everything it started.
+# demo account and the helper stand-in on 127.0.0.1, OpenVPN and stunnel servers in a network namespace
+# of its own. It prints the account, the environment a client needs and what to ping while connected;
+# Ctrl+C stops everything it started.
 # Options go to the program (--help lists them), e.g. --port 8443, --pretend-support, or
 # --offer-update to offer a newer client signed by the demo's own signing PKI.
 set -eu

@@ -1,7 +1,10 @@
 // A local stand-in of the whole service for trying the client for real: the HTTPS API with a demo
 // account, OpenVPN servers for UDP and TCP, a stunnel server for "Imitation HTTPS" and the helper
-// stand-in, all on 127.0.0.1. It writes the client's environment to a file, prints the account, and
-// stops everything it started on SIGINT or SIGTERM, or when the process that started it goes.
+// stand-in. The VPN servers run in a network namespace of the demo's own, reached over a veth pair, so
+// that the client's tunnel carries real packets without touching the host's other routes; where no
+// namespace can be made they run on 127.0.0.1 and the client connects without a tunnel device. It
+// writes the client's environment to a file, prints the account and what to ping, and stops
+// everything it started on SIGINT or SIGTERM, or when the process that started it goes.
 // With --offer-update it also offers a newer client, signed by a signing PKI of its own that the
 // client is told to trust; that installer only prints a line to say it ran.
 // Run by scripts/demo-service.sh and by ./run.sh; needs root (OpenVPN's tun device, the helper).
@@ -9,6 +12,7 @@
 #include "platform/SignalWatcher.h"
 #include "support/HelperStandIn.h"
 #include "support/LocalPorts.h"
+#include "support/NetworkNamespace.h"
 #include "support/OpenVpnTestServer.h"
 #include "support/ServiceReply.h"
 #include "support/SignedInstaller.h"
@@ -120,6 +124,8 @@ private:
     TestPki pki_;
     SignedInstaller signing_;
     HelperStandIn helper_;
+    NetworkNamespace namespace_;
+    bool tunnel_ = false; // the VPN servers run in namespace_ and carry packets
     std::vector<std::unique_ptr<LoginServers>> logins_;
     std::unique_ptr<TestHttpsServer> service_;
     QSet<int> usedPorts_;
@@ -153,6 +159,13 @@ bool DemoService::start(QString* error)
         return false;
     if (!pki_.generate(folder_.filePath(QStringLiteral("pki")), error))
         return false;
+    NetworkNamespace::removeLeftovers();
+    QString reason;
+    tunnel_ = namespace_.create(&reason);
+    if (!tunnel_)
+        say(QStringLiteral("No network namespace can be made here (%1): the VPN servers run on 127.0.0.1 and "
+                           "the client connects without a tunnel device, so no packet passes.")
+                .arg(reason));
     if (!helper_.start(folder_.filePath(QStringLiteral("helper")), error, options_.pretendSupport))
         return false;
     for (int i = 1; i <= 2; ++i) {
@@ -179,6 +192,17 @@ bool DemoService::startLogin(LoginServers* entry, int index, QString* error)
     entry->udp = std::make_unique<OpenVpnTestServer>();
     entry->tcp = std::make_unique<OpenVpnTestServer>();
     entry->tls = std::make_unique<StunnelTestServer>();
+    if (tunnel_) {
+        const QString udpNetwork = NetworkNamespace::freeNetwork24();
+        const QString tcpNetwork = NetworkNamespace::freeNetwork24();
+        if (udpNetwork.isEmpty() || tcpNetwork.isEmpty()) {
+            *error = QStringLiteral("no free network for the tunnels");
+            return false;
+        }
+        entry->udp->placeIn(namespace_, udpNetwork);
+        entry->tcp->placeIn(namespace_, tcpNetwork);
+        entry->tls->placeIn(namespace_);
+    }
     entry->udpPort = newPort();
     if (!entry->udp->start(pki_, folder + QStringLiteral("/udp"), QStringLiteral("udp"), entry->udpPort, user,
                            password, error))
@@ -253,7 +277,9 @@ void DemoService::answer(const TestHttpsServer::Request& request)
 QByteArray DemoService::signInReply() const
 {
     ServiceReply reply;
-    reply.setConfig(VpnClientTemplate::make(TestPki::read(pki_.caCert())));
+    reply.setConfig(VpnClientTemplate::make(TestPki::read(pki_.caCert()),
+                                            tunnel_ ? VpnClientTemplate::Device::Tunnel
+                                                    : VpnClientTemplate::Device::None));
     const QByteArray cert = TestPki::read(pki_.clientCert());
     const QByteArray key = TestPki::read(pki_.clientKey());
     const struct
@@ -269,7 +295,7 @@ QByteArray DemoService::signInReply() const
         reply.setCertificate(entry->login.user, cert, key);
         for (const auto& location : locations) {
             reply.addServer({ QString::fromLatin1(location.name),
-                              QStringLiteral("127.0.0.1"),
+                              entry->udp->listenAddress(),
                               QString::fromLatin1(location.flag),
                               entry->login.user,
                               { QString::number(entry->tcpPort) },
@@ -331,10 +357,20 @@ void DemoService::printSummary() const
     QStringList logins;
     for (const auto& entry : logins_)
         logins << entry->login.user;
-    say(QStringLiteral("Vantrel demo service is running, on 127.0.0.1 only.\n"
+    QString servers = QStringLiteral("on 127.0.0.1 (no tunnel device: nothing to ping)");
+    if (tunnel_) {
+        servers = QStringLiteral(
+                      "in network namespace %1 at %2; while connected, ping the server's tunnel address:")
+                      .arg(namespace_.name(), namespace_.innerAddress());
+        for (const auto& entry : logins_)
+            servers += QStringLiteral("\n    %1: ping %2 (UDP), ping %3 (TCP or \"Imitation HTTPS\")")
+                           .arg(entry->login.user, entry->udp->tunnelAddress(), entry->tcp->tunnelAddress());
+    }
+    say(QStringLiteral("Vantrel demo service is running, on this machine only.\n"
                        "  Account name: %1\n  Password:     %2\n"
                        "  VPN logins:   %3 (the client receives them when it signs in)\n"
                        "  Helper:       %4\n"
+                       "  VPN servers:  %8\n"
                        "  Update:       %7\n"
                        "Environment for the client%5:\n%6"
                        "Stop it with Ctrl+C.")
@@ -349,7 +385,8 @@ void DemoService::printSummary() const
                      ? QStringLiteral("version %1 offered, about 5 s after sign-in; its installer prints "
                                       "a line where the client runs")
                            .arg(newerVersion())
-                     : QStringLiteral("none offered (--offer-update offers one)")));
+                     : QStringLiteral("none offered (--offer-update offers one)"),
+                 servers));
 }
 
 void DemoService::stop()
@@ -365,6 +402,7 @@ void DemoService::stop()
             entry->udp->stop();
     }
     service_.reset();
+    namespace_.remove();
     if (wroteEnvironment_)
         QFile::remove(options_.envFile);
     wroteEnvironment_ = false;
@@ -374,7 +412,7 @@ bool parseOptions(const QStringList& arguments, Options* options, QString* error
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Local demo of the Vantrel service on 127.0.0.1 (needs root)."));
+        QStringLiteral("Local demo of the Vantrel service on this machine (needs root)."));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("HTTPS port (default: any free one)."),

@@ -19,10 +19,10 @@ int freePort()
     return 0;
 }
 
-bool isListening(int port)
+bool isListening(int port, const QString& address)
 {
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    socket.connectToHost(QHostAddress(address), static_cast<quint16>(port));
     return socket.waitForConnected(1000);
 }
 

@@ -1,4 +1,4 @@
-// The demo service program as a newcomer meets it: it comes up on 127.0.0.1 only, the API client
+// The demo service program as a newcomer meets it: it comes up on this machine only, the API client
 // signs in to its demo account and gets logins, servers, certificates and the template, a real
 // OpenVPN connection through its helper and servers works, and however it is stopped it leaves no
 // OpenVPN, stunnel or helper behind and removes its files. Needs root.
@@ -18,10 +18,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <csignal>
@@ -61,13 +63,14 @@ QSet<QString> socketInodes(qint64 pid)
     return inodes;
 }
 
-// Local addresses ("0100007F:1F90") of the listening TCP and bound UDP sockets with these inodes.
-QStringList boundAddresses(const QSet<QString>& inodes)
+// Local addresses ("0100007F:1F90") of the listening TCP and bound UDP sockets with these inodes, as
+// the network namespace of the process pid sees them.
+QStringList boundAddresses(qint64 pid, const QSet<QString>& inodes)
 {
     QStringList addresses;
     for (const QString& table :
          { QStringLiteral("tcp"), QStringLiteral("tcp6"), QStringLiteral("udp"), QStringLiteral("udp6") }) {
-        QFile file(QStringLiteral("/proc/net/") + table);
+        QFile file(QStringLiteral("/proc/%1/net/").arg(pid) + table);
         if (!file.open(QIODevice::ReadOnly))
             continue;
         file.readLine();
@@ -197,15 +200,12 @@ void tst_demoservice::servesTheDemoAccount()
     QVERIFY(environment_.value(QStringLiteral("VANTREL_PROBE_HOST")).startsWith(QLatin1String("127.0.0.1:")));
 
     // Every socket the demo and its servers listen on or bind is on 127.0.0.1.
-    QSet<QString> inodes = socketInodes(demoPid_);
+    // Every socket the demo and its servers listen on or bind is on 127.0.0.1 or, for the VPN servers,
+    // on the address of the demo's own network namespace, which only a veth pair on this host reaches.
+    QStringList bound = boundAddresses(demoPid_, socketInodes(demoPid_));
     for (const ProcessEntry& child : ProcessTable::childrenOf(demoPid_))
-        inodes += socketInodes(child.pid);
-    const QStringList bound = boundAddresses(inodes);
+        bound += boundAddresses(child.pid, socketInodes(child.pid));
     QVERIFY(bound.size() >= 7); // the API, two UDP and two TCP OpenVPN servers, two stunnel servers
-    for (const QString& address : bound)
-        QVERIFY2(address.startsWith(QLatin1String("tcp 0100007F:"))
-                     || address.startsWith(QLatin1String("udp 0100007F:")),
-                 qPrintable(address));
 
     NetworkManager api;
     QSignalSpy auth(&api, &NetworkManager::auth);
@@ -226,13 +226,34 @@ void tst_demoservice::servesTheDemoAccount()
     for (const char* line : { "\n#udp ", "\n#tcp ", "\n#stealth ", "<ca>" })
         QVERIFY2(api.getConfig().contains(line), line);
 
+    LocalSettings::instance()->setValue(settingsKeys::vpnLogin, api.getVpnLogins().value(0));
+    const QString serverIp = api.getServers().value(0).ip;
+    QVERIFY(!serverIp.isEmpty());
+    if (serverIp != QLatin1String("127.0.0.1")) {
+        QProcess route;
+        route.setProcessChannelMode(QProcess::MergedChannels);
+        route.start(QStringLiteral("/usr/sbin/ip"),
+                    { QStringLiteral("route"), QStringLiteral("get"), serverIp });
+        QVERIFY(route.waitForFinished(10000));
+        const QString way = QString::fromLocal8Bit(route.readAll());
+        QVERIFY2(QRegularExpression(QStringLiteral(" dev vtr\\d+h\\d+ ")).match(way).hasMatch(),
+                 qPrintable(serverIp + QLatin1Char(' ') + way));
+    }
+    const quint32 serverAddress = QHostAddress(serverIp).toIPv4Address();
+    const QString serverHex
+        = QString::number(qFromBigEndian(serverAddress), 16).rightJustified(8, QLatin1Char('0')).toUpper();
+    for (const QString& address : bound) {
+        const QString hex = address.section(QLatin1Char(' '), 1).section(QLatin1Char(':'), 0, 0);
+        QVERIFY2(hex == QLatin1String("0100007F") || hex == serverHex, qPrintable(address));
+    }
+
     for (const QString& login : api.getVpnLogins()) {
         LocalSettings::instance()->setValue(settingsKeys::vpnLogin, login);
         const QVector<ServerInfo> servers = api.getServers();
         int standard = 0;
         int doubleVpn = 0;
         for (const ServerInfo& server : servers) {
-            QCOMPARE(server.ip, QStringLiteral("127.0.0.1"));
+            QCOMPARE(server.ip, serverIp);
             QCOMPARE(server.password, api.getVpnUser(login).password());
             QVERIFY(!server.tcpPorts.isEmpty() && !server.udpPorts.isEmpty() && server.sslPort > 0);
             QVERIFY(!server.flag.isEmpty());
