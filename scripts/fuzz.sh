@@ -63,7 +63,8 @@ for target in $targets; do
     management_stream) dict="-dict=fuzz/management.dict" ;;
     esac
     echo "== fuzz_$target for ${seconds}s"
-    if ! HOME="$scratch" "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 \
+    # -timeout bounds one input; the outer limit bounds the run should the fuzzer not stop itself.
+    if ! HOME="$scratch" timeout --kill-after=10 $((seconds + 90)) "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 \
         -artifact_prefix="build-fuzz/findings/$target/" $dict "build-fuzz/corpus/$target" "$seeds/$target" \
         >"build-fuzz/findings/$target.log" 2>&1; then
         echo "fuzz_$target failed: see build-fuzz/findings/$target.log and build-fuzz/findings/$target/"
