@@ -51,6 +51,13 @@ void GetManager::dropReply(QNetworkReply* reply, QObject* receiver)
     reply->deleteLater();
 }
 
+void GetManager::setOutcome(bool success, const QByteArray& data, const QString& errorString)
+{
+    success_ = success;
+    data_ = data;
+    errorString_ = errorString;
+}
+
 void GetManager::cancel(int id)
 {
     const auto found = pending_.constFind(id);

@@ -42,6 +42,10 @@ public:
     // The request started last.
     QNetworkRequest request() const { return request_; }
 
+    // Sets the outcome read by a handler as if a request had just ended so (to feed the reply
+    // handlers a given body without a network).
+    void setOutcome(bool success, const QByteArray& data, const QString& errorString = QString());
+
     int timeout() const { return timeout_; }
     void setTimeout(int timeoutMs) { timeout_ = timeoutMs; }
 

@@ -457,6 +457,24 @@ void NetworkManager::onRequestGetBuyLinkFinished()
         emit gotBuyLink(base64Text(link.text()));
 }
 
+void NetworkManager::readReply(Reply kind, const QByteArray& body)
+{
+    struct Route
+    {
+        GetManager* manager;
+        void (NetworkManager::*handler)();
+    };
+    const Route routes[] = { { authGet_.data(), &NetworkManager::slotAuthFinished },
+                             { authGet_.data(), &NetworkManager::slotServerListFinished },
+                             { updateGet_.data(), &NetworkManager::slotProgramUpdateFinished },
+                             { timezoneGet_.data(), &NetworkManager::slotIpTimezoneFinished },
+                             { doubleGet_.data(), &NetworkManager::onRequestPingDoubleServerFinished },
+                             { buyLinkGet_, &NetworkManager::onRequestGetBuyLinkFinished } };
+    const Route& route = routes[static_cast<int>(kind)];
+    route.manager->setOutcome(true, body);
+    (this->*route.handler)();
+}
+
 // ---- latency
 
 void NetworkManager::onPingServersFinished()

@@ -41,6 +41,9 @@ public:
     };
     Q_ENUM(ApiError)
 
+    // The replies of the six kinds of request.
+    enum class Reply { SignIn, ServerList, Update, TimeZone, DoublePings, BuyLink };
+
     static constexpr int kRequestTimeoutMs = 10000;
 
     static NetworkManager* instance();
@@ -73,6 +76,9 @@ public:
     // Copies measured times into the server list, adds the Double VPN extra delay, saves the
     // cache and announces the change.
     void mergePingResults(const QVector<ServerInfo>& measured);
+
+    // Hands body to the handler of a reply of the kind as if that reply had just arrived whole.
+    void readReply(Reply kind, const QByteArray& body);
 
     // The per-attempt time limit of every request manager (tests use a short one).
     void setRequestTimeout(int timeoutMs);

@@ -48,6 +48,7 @@ public:
 
 private:
     friend class TestLocalSettings; // constructs fresh stores to check the start-up reset
+    friend class FuzzEntries; // opens a fresh store on a file of arbitrary bytes
     LocalSettings();
     QSettings* openChecked();
     QSettings* setAside(const QString& problem);

@@ -66,6 +66,7 @@ protected:
     void run() override;
 
 private:
+    friend class FuzzEntries; // feeds the management reader and line handler a byte stream
     enum class LaunchResult { Sent, Stopped, Failed };
 
     bool helperRequest(const QByteArray& record, quint8* result, quint32* value,

@@ -1,5 +1,7 @@
 #include "platform/Ping.h"
 
+#include <cmath>
+
 #include "platform/linux/UniqueFd.h"
 
 #include <QDeadlineTimer>
@@ -53,7 +55,11 @@ std::optional<double> lineTime(const QString& line)
             continue; // "time<1ms" and the summary lines carry no reading
         QString value = parts.at(1);
         value.remove(QStringLiteral("мс")).remove(QLatin1String("ms"));
-        return value.toDouble(); // 0 when it is not a number
+        const double time = value.toDouble(); // 0 when it is not a number
+        // A negative or infinite "time" is garbage, not a reading.
+        if (!std::isfinite(time) || time < 0)
+            return std::nullopt;
+        return time;
     }
     return std::nullopt;
 }
