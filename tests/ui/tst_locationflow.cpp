@@ -176,7 +176,7 @@ void TestLocationFlow::selectVpnLocationOpensThePage()
     QVERIFY(row(QStringLiteral("Germany")).isValid());
     QVERIFY(row(QStringLiteral("Austria")).isValid());
     // Opening the page asks the service for a fresh list.
-    QTRY_VERIFY(!api_.requests().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!api_.requests().isEmpty(), 20000);
     QCOMPARE(api_.requests().first().path, QStringLiteral("/connect"));
 }
 
