@@ -15,4 +15,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 export VANTREL_API_HOST=127.0.0.1:9
 export VANTREL_PROBE_HOST=127.0.0.1:9
 export VANTREL_PING_PROGRAM="$here/loopback-ping.sh"
+# In a sanitizer build the first fault ends the program with a report; Qt's offscreen platform
+# plugin leaks a few bytes at start-up, and only that is suppressed. Ignored by other builds.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 "$@"
