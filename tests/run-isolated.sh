@@ -23,4 +23,15 @@ export VANTREL_PING_PROGRAM="$here/loopback-ping.sh"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=10"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+# Programs the test starts (client, helper) report into files as well: a fault there fails the
+# test even where the test does not look at how that program ended.
+export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$root/sanitizer"
+export UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$root/sanitizer"
 "$@"
+status=$?
+for report in "$root"/sanitizer.*; do
+    [ -e "$report" ] || continue
+    cat "$report" >&2
+    status=1
+done
+exit $status
