@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the Debian packages the client needs (when root), then configures and builds into build/.
+# Installs the Debian packages the client needs (when root), then configures and builds into build/
+# (or the folder given, build-sanitize/ for the sanitizer build).
 # Idempotent: with everything in place it only runs an incremental build.
 set -eu
 cd "$(dirname "$0")/.."
@@ -46,7 +47,14 @@ if ! grep -qs "\"version\": \"$FLAG_ICONS_VERSION\"" node_modules/flag-icons/pac
     fi
 fi
 
-if [ ! -f build/build.ninja ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The build folder: build/ by default; build-sanitize/ holds the sanitizer build.
+folder=${1:-build}
+case "$folder" in
+    build) sanitize=OFF ;;
+    build-sanitize) sanitize=ON ;;
+    *) echo "Unknown build folder: $folder" >&2; exit 2 ;;
+esac
+if [ ! -f "$folder/build.ninja" ]; then
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=$sanitize
 fi
-cmake --build build --parallel "$(nproc)"
+cmake --build "$folder" --parallel "$(nproc)"

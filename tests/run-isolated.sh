@@ -15,4 +15,23 @@ here=$(cd "$(dirname "$0")" && pwd)
 export VANTREL_API_HOST=127.0.0.1:9
 export VANTREL_PROBE_HOST=127.0.0.1:9
 export VANTREL_PING_PROGRAM="$here/loopback-ping.sh"
+# In a sanitizer build the first fault ends the program with a report; Qt's offscreen platform
+# plugin leaks a few bytes at start-up, and only that is suppressed. Matching it needs stacks
+# through Qt's libraries, which have no frame pointers: the slow unwinder, kept short (the plugin's
+# allocations lie at most seven frames below where Qt creates it) so that programs stay fast
+# enough for their own time limits. Ignored by other builds.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=10"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+# Programs the test starts (client, helper) report into files as well: a fault there fails the
+# test even where the test does not look at how that program ended.
+export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$root/sanitizer"
+export UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$root/sanitizer"
 "$@"
+status=$?
+for report in "$root"/sanitizer.*; do
+    [ -e "$report" ] || continue
+    cat "$report" >&2
+    status=1
+done
+exit $status

@@ -444,7 +444,9 @@ void tst_NetworkManager::signInRequestFailed()
 {
     server_.setFault(TestHttpsServer::Fault::NoAnswer);
     auto manager = makeManager();
-    manager->setRequestTimeout(200);
+    // Each attempt must last long enough to reach the server (TLS handshake and request) on a
+    // slow machine, or the server counts fewer than were made.
+    manager->setRequestTimeout(1000);
     const QList<QVariant> result = signIn(*manager, QString());
     QCOMPARE(result.value(0).value<ApiError>(), ApiError::RequestFailed);
     QVERIFY(!result.value(1).toString().isEmpty());

@@ -125,11 +125,18 @@ void TestStartup::secondStartWakesTheFirstAndEnds()
     QVERIFY(waitForLog(kWoken, 1));
     const QStringList lines = logLines();
     QCOMPARE(lines.count(kDashes), 2);
-    QCOMPARE(lines.count(kTry), 3); // two of the first start, one of the second
-    QCOMPARE(lines.count(kNotOne), 2);
     const int secondBanner = lines.lastIndexOf(kDashes);
-    QVERIFY(lines.at(secondBanner + 1).contains(QStringLiteral("started. Build date:")));
-    QCOMPARE(lines.at(secondBanner + 2), kTry);
+    const QStringList firstLog = lines.mid(0, secondBanner);
+    const QStringList secondLog = lines.mid(secondBanner);
+    QCOMPARE(firstLog.count(kTry), 2);
+    QCOMPARE(firstLog.count(kNotOne), 2);
+    QVERIFY(secondLog.at(1).contains(QStringLiteral("started. Build date:")));
+    QCOMPARE(secondLog.at(2), kTry);
+    // A first instance too busy to answer within the wake-up time-out (a loaded machine, a
+    // sanitizer build) makes the second try once more: never more, and the last try reaches it.
+    QVERIFY2(secondLog.count(kTry) - secondLog.count(kNotOne) == 1 && secondLog.count(kTry) <= 2,
+             qPrintable(secondLog.join(QLatin1Char('\n'))));
+    QVERIFY(lines.count(kWoken) <= secondLog.count(kTry));
 }
 
 void TestStartup::everyLaterStartWakesTheFirst()

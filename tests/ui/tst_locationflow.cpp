@@ -176,8 +176,15 @@ void TestLocationFlow::selectVpnLocationOpensThePage()
     QVERIFY(row(QStringLiteral("Germany")).isValid());
     QVERIFY(row(QStringLiteral("Austria")).isValid());
     // Opening the page asks the service for a fresh list.
-    QTRY_VERIFY_WITH_TIMEOUT(!api_.requests().isEmpty(), 20000);
-    QCOMPARE(api_.requests().first().path, QStringLiteral("/connect"));
+    // (The Double VPN delays may be asked for at the same time.)
+    const auto listAsked = [this] {
+        for (const auto& request : api_.requests()) {
+            if (request.path == QLatin1String("/connect"))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listAsked(), 20000);
 }
 
 void TestLocationFlow::choosingAServerConnectsToIt()

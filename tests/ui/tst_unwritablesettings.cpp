@@ -344,7 +344,8 @@ void TestUnwritableSettings::damagedFileThatCannotBeSetAsideDoesNotStopTheClient
     second.start(QStringLiteral(VANTREL_BINARY), QStringList());
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitCode(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("DBG Wake up!")), 1, 15000);
+    // A first start too busy to answer in time gets the second's retry as well: woken at least once.
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("DBG Wake up!")) >= 1, 15000);
     QCOMPARE(first.state(), QProcess::Running);
     QCOMPARE(fileBytes(path), damaged);
     first.kill();
