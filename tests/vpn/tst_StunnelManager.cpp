@@ -198,16 +198,20 @@ void tst_StunnelManager::startRunsAndStopEnds()
     QVERIFY(LocalPorts::isListening(port_));
     QCOMPARE(stunnelsOf(manager).size(), 1);
     QCOMPARE(stunnelsOf(manager).first().parentPid, QCoreApplication::applicationPid());
+    // What stunnel said goes to the diagnostic log; it is read as it comes, which may be after the
+    // port is seen listening.
+    const auto said = [] {
+        QMutexLocker locker(&logMutex);
+        return !logLines.filter(QStringLiteral("stunnel: "))
+                    .filter(QStringLiteral("Configuration successful"))
+                    .isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(said(), 15000);
     manager.stop();
     QVERIFY(stunnelsOf(manager).isEmpty());
     QVERIFY(!manager.isReady());
     QCOMPARE(ready.count(), 1);
     QCOMPARE(failed.count(), 0);
-    // What stunnel said went to the diagnostic log.
-    QMutexLocker locker(&logMutex);
-    QVERIFY(!logLines.filter(QStringLiteral("stunnel: "))
-                 .filter(QStringLiteral("Configuration successful"))
-                 .isEmpty());
 }
 
 void tst_StunnelManager::secondStartEndsFirst()
