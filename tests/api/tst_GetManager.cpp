@@ -6,7 +6,7 @@
 
 // The request engine against a real local HTTPS server: retries, time limits, certificate
 // checks and the reachability probe.
-class tst_GetManager : public QObject
+class TestGetManager : public QObject
 {
     Q_OBJECT
 private slots:
@@ -34,20 +34,20 @@ private:
     TestHttpsServer server_;
 };
 
-void tst_GetManager::initTestCase()
+void TestGetManager::initTestCase()
 {
     QVERIFY2(server_.start(), qPrintable(server_.errorString()));
     qputenv("VANTREL_CA_FILE", server_.caFile().toLocal8Bit());
     server_.setReply(QStringLiteral("/connect"), QString(), "<root>body</root>");
 }
 
-void tst_GetManager::init()
+void TestGetManager::init()
 {
     server_.setFault(TestHttpsServer::Fault::None);
     server_.clearRequests();
 }
 
-QUrl tst_GetManager::url(const QString& query) const
+QUrl TestGetManager::url(const QString& query) const
 {
     QUrl result(QStringLiteral("https://%1/connect").arg(server_.hostAndPort()));
     if (!query.isEmpty())
@@ -55,7 +55,7 @@ QUrl tst_GetManager::url(const QString& query) const
     return result;
 }
 
-bool tst_GetManager::finishedOnce(QSignalSpy& spy, int id, int timeoutMs)
+bool TestGetManager::finishedOnce(QSignalSpy& spy, int id, int timeoutMs)
 {
     if (spy.isEmpty() && !spy.wait(timeoutMs))
         return false;
@@ -63,7 +63,7 @@ bool tst_GetManager::finishedOnce(QSignalSpy& spy, int id, int timeoutMs)
     return spy.count() == 1 && spy.first().value(0).toInt() == id;
 }
 
-void tst_GetManager::success()
+void TestGetManager::success()
 {
     GetManager manager(10000);
     QSignalSpy spy(&manager, &GetManager::finished);
@@ -77,7 +77,7 @@ void tst_GetManager::success()
     QCOMPARE(manager.request().sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
 }
 
-void tst_GetManager::requestsRunSideBySide()
+void TestGetManager::requestsRunSideBySide()
 {
     server_.setReply(QStringLiteral("/connect"), QStringLiteral("first"), "<root>first</root>");
     server_.setReply(QStringLiteral("/connect"), QStringLiteral("second"), "<root>second</root>");
@@ -104,14 +104,14 @@ void tst_GetManager::requestsRunSideBySide()
     QCOMPARE(server_.requests().size(), 2);
 }
 
-void tst_GetManager::cancelledRequestNeverFinishes_data()
+void TestGetManager::cancelledRequestNeverFinishes_data()
 {
     QTest::addColumn<bool>("afterFailedAttempt");
     QTest::newRow("first attempt") << false;
     QTest::newRow("retry after a failed attempt") << true;
 }
 
-void tst_GetManager::cancelledRequestNeverFinishes()
+void TestGetManager::cancelledRequestNeverFinishes()
 {
     QFETCH(bool, afterFailedAttempt);
     if (afterFailedAttempt)
@@ -143,7 +143,7 @@ void tst_GetManager::cancelledRequestNeverFinishes()
     QCOMPARE(manager.data(), QByteArray("<root>next</root>"));
 }
 
-void tst_GetManager::failureAfterSixAttempts_data()
+void TestGetManager::failureAfterSixAttempts_data()
 {
     QTest::addColumn<TestHttpsServer::Fault>("fault");
     QTest::addColumn<bool>("reachesServer"); // the request line gets through, so the server records it
@@ -154,7 +154,7 @@ void tst_GetManager::failureAfterSixAttempts_data()
     QTest::newRow("closed at once") << TestHttpsServer::Fault::CloseAtOnce << false;
 }
 
-void tst_GetManager::failureAfterSixAttempts()
+void TestGetManager::failureAfterSixAttempts()
 {
     QFETCH(TestHttpsServer::Fault, fault);
     QFETCH(bool, reachesServer);
@@ -176,7 +176,7 @@ void tst_GetManager::failureAfterSixAttempts()
         QVERIFY(server_.connectionCount() >= 6);
 }
 
-void tst_GetManager::recoversAfterTwoFailures_data()
+void TestGetManager::recoversAfterTwoFailures_data()
 {
     QTest::addColumn<TestHttpsServer::Fault>("fault");
     QTest::newRow("404") << TestHttpsServer::Fault::NotFound;
@@ -185,7 +185,7 @@ void tst_GetManager::recoversAfterTwoFailures_data()
     QTest::newRow("untrusted certificate") << TestHttpsServer::Fault::UntrustedCertificate;
 }
 
-void tst_GetManager::recoversAfterTwoFailures()
+void TestGetManager::recoversAfterTwoFailures()
 {
     QFETCH(TestHttpsServer::Fault, fault);
     server_.setFault(fault, 2);
@@ -198,7 +198,7 @@ void tst_GetManager::recoversAfterTwoFailures()
     QCOMPARE(manager.retries(), 2);
 }
 
-void tst_GetManager::failedRequestKeepsEarlierBody()
+void TestGetManager::failedRequestKeepsEarlierBody()
 {
     GetManager manager(300);
     QSignalSpy spy(&manager, &GetManager::finished);
@@ -212,7 +212,7 @@ void tst_GetManager::failedRequestKeepsEarlierBody()
     QCOMPARE(manager.data(), QByteArray("<root>body</root>"));
 }
 
-void tst_GetManager::errorTextHoldsNoQuery()
+void TestGetManager::errorTextHoldsNoQuery()
 {
     server_.setFault(TestHttpsServer::Fault::NotFound);
     GetManager manager(300);
@@ -227,7 +227,7 @@ void tst_GetManager::errorTextHoldsNoQuery()
     QVERIFY2(!text.contains(QLatin1String("pass=")), qPrintable(text));
 }
 
-void tst_GetManager::lateBodyIsNotCut()
+void TestGetManager::lateBodyIsNotCut()
 {
     // The limit fires long after the answer: the finished reply is left alone, no second finished.
     GetManager manager(400);
@@ -240,7 +240,7 @@ void tst_GetManager::lateBodyIsNotCut()
     QCOMPARE(server_.requests().size(), 1);
 }
 
-void tst_GetManager::probeOnline()
+void TestGetManager::probeOnline()
 {
     TestHttpsServer site;
     site.setPlainHttp(true);
@@ -267,7 +267,7 @@ void tst_GetManager::probeOnline()
     QCOMPARE(server_.requests().size(), 1);
 }
 
-void tst_GetManager::probeOffline()
+void TestGetManager::probeOffline()
 {
     // A port nobody listens on, then a site that never answers.
     QTcpServer closed;
@@ -303,5 +303,5 @@ void tst_GetManager::probeOffline()
     QCOMPARE(manager.retries(), 0);
 }
 
-QTEST_MAIN(tst_GetManager)
+QTEST_MAIN(TestGetManager)
 #include "tst_GetManager.moc"

@@ -76,7 +76,7 @@ const ServerInfo* findServer(const QVector<ServerInfo>& servers, const QString& 
 
 // The API client against a real local HTTPS service: the requests it sends, how it reads each
 // reply, its cache in the settings store, and the merge of measured round-trip times.
-class tst_NetworkManager : public QObject
+class TestNetworkManager : public QObject
 {
     Q_OBJECT
 private slots:
@@ -138,7 +138,7 @@ private:
     TestHttpsServer server_;
 };
 
-void tst_NetworkManager::initTestCase()
+void TestNetworkManager::initTestCase()
 {
     QVERIFY2(server_.start(), qPrintable(server_.errorString()));
     qputenv("VANTREL_CA_FILE", server_.caFile().toLocal8Bit());
@@ -148,7 +148,7 @@ void tst_NetworkManager::initTestCase()
     qputenv("VANTREL_PING_PROGRAM", "true");
 }
 
-void tst_NetworkManager::init()
+void TestNetworkManager::init()
 {
     server_.clearReplies();
     server_.clearRequests();
@@ -158,21 +158,21 @@ void tst_NetworkManager::init()
     store()->setValue(settingsKeys::cachedKeys, QByteArray());
 }
 
-std::unique_ptr<NetworkManager> tst_NetworkManager::makeManager()
+std::unique_ptr<NetworkManager> TestNetworkManager::makeManager()
 {
     auto manager = std::make_unique<NetworkManager>();
     manager->setRequestTimeout(3000);
     return manager;
 }
 
-QList<QVariant> tst_NetworkManager::waitFor(QSignalSpy& spy)
+QList<QVariant> TestNetworkManager::waitFor(QSignalSpy& spy)
 {
     if (spy.isEmpty() && !spy.wait(30000))
         return {};
     return spy.first();
 }
 
-QList<QVariant> tst_NetworkManager::signIn(NetworkManager& manager, const QString& fixtureName)
+QList<QVariant> TestNetworkManager::signIn(NetworkManager& manager, const QString& fixtureName)
 {
     if (!fixtureName.isEmpty())
         server_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), fixture(fixtureName));
@@ -189,7 +189,7 @@ QList<QVariant> tst_NetworkManager::signIn(NetworkManager& manager, const QStrin
     return result;
 }
 
-QList<QVariant> tst_NetworkManager::serverListReply(NetworkManager& manager)
+QList<QVariant> TestNetworkManager::serverListReply(NetworkManager& manager)
 {
     // The reply handler's own signal comes first; a ping merge may follow later.
     QSignalSpy spy(&manager, &NetworkManager::serverUpdated);
@@ -199,7 +199,7 @@ QList<QVariant> tst_NetworkManager::serverListReply(NetworkManager& manager)
 
 // ---- requests
 
-void tst_NetworkManager::requestUrls_data()
+void TestNetworkManager::requestUrls_data()
 {
     QTest::addColumn<QString>("request");
     QTest::addColumn<QString>("path");
@@ -225,7 +225,7 @@ void tst_NetworkManager::requestUrls_data()
                                         << accountValues + L({ "", "buy", "win" });
 }
 
-void tst_NetworkManager::requestUrls()
+void TestNetworkManager::requestUrls()
 {
     QFETCH(QString, request);
     QFETCH(QString, path);
@@ -277,7 +277,7 @@ void tst_NetworkManager::requestUrls()
     QVERIFY(!rawQuery.contains(' '));
 }
 
-void tst_NetworkManager::passwordsNeverLogged()
+void TestNetworkManager::passwordsNeverLogged()
 {
     QFile::remove(diagnosticLogPath());
     qInstallMessageHandler(messageHandler);
@@ -309,7 +309,7 @@ void tst_NetworkManager::passwordsNeverLogged()
         QVERIFY2(!text.contains(secret), qPrintable(secret));
 }
 
-void tst_NetworkManager::instanceIsOne()
+void TestNetworkManager::instanceIsOne()
 {
     NetworkManager* first = NetworkManager::instance();
     QVERIFY(first);
@@ -318,7 +318,7 @@ void tst_NetworkManager::instanceIsOne()
 
 // ---- sign-in
 
-void tst_NetworkManager::signIn_data()
+void TestNetworkManager::signIn_data()
 {
     QTest::addColumn<QString>("fixtureName");
     QTest::addColumn<QByteArray>("body"); // used when no fixture is named
@@ -343,7 +343,7 @@ void tst_NetworkManager::signIn_data()
     QTest::newRow("plain text") << QString() << QByteArray("OK") << ApiError::RequestFailed << unreadable;
 }
 
-void tst_NetworkManager::signIn()
+void TestNetworkManager::signIn()
 {
     QFETCH(QString, fixtureName);
     QFETCH(QByteArray, body);
@@ -358,7 +358,7 @@ void tst_NetworkManager::signIn()
     QCOMPARE(result.at(1).toString(), text);
 }
 
-void tst_NetworkManager::signInLite()
+void TestNetworkManager::signInLite()
 {
     store()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn1"));
     auto manager = makeManager();
@@ -383,7 +383,7 @@ void tst_NetworkManager::signInLite()
     QCOMPARE(manager->getConfig().count("remote-cert-tls server\n"), 4);
 }
 
-void tst_NetworkManager::signInFull()
+void TestNetworkManager::signInFull()
 {
     auto manager = makeManager();
     QCOMPARE(signIn(*manager, QStringLiteral("signin-full.xml")).value(0).value<ApiError>(),
@@ -423,7 +423,7 @@ void tst_NetworkManager::signInFull()
     QVERIFY(serversOf(QStringLiteral("nobody")).isEmpty());
 }
 
-void tst_NetworkManager::signInStoppedKeepsCache()
+void TestNetworkManager::signInStoppedKeepsCache()
 {
     // A stopped sign-in saves nothing, even when servers came before the verdict.
     auto manager = makeManager();
@@ -440,7 +440,7 @@ void tst_NetworkManager::signInStoppedKeepsCache()
     QCOMPARE(cachedServerRecords(), saved);
 }
 
-void tst_NetworkManager::signInRequestFailed()
+void TestNetworkManager::signInRequestFailed()
 {
     server_.setFault(TestHttpsServer::Fault::NoAnswer);
     auto manager = makeManager();
@@ -455,7 +455,7 @@ void tst_NetworkManager::signInRequestFailed()
 
 // ---- server list
 
-void tst_NetworkManager::serverList()
+void TestNetworkManager::serverList()
 {
     auto manager = makeManager();
     QCOMPARE(signIn(*manager, QStringLiteral("signin-lite.xml")).value(0).value<ApiError>(),
@@ -482,7 +482,7 @@ void tst_NetworkManager::serverList()
     QCOMPARE(reloaded->getVpnLogins(), (L({ "vpn1", "vpn9" })));
 }
 
-void tst_NetworkManager::signInAndServerListSideBySide_data()
+void TestNetworkManager::signInAndServerListSideBySide_data()
 {
     QTest::addColumn<bool>("listFirst");
     QTest::newRow("list asked during a sign-in") << false;
@@ -491,7 +491,7 @@ void tst_NetworkManager::signInAndServerListSideBySide_data()
 
 // Both requests share one manager; each answer reaches its own handler. The list fails (its
 // failure is told only by the list handler), the sign-in succeeds.
-void tst_NetworkManager::signInAndServerListSideBySide()
+void TestNetworkManager::signInAndServerListSideBySide()
 {
     QFETCH(bool, listFirst);
     auto manager = makeManager();
@@ -535,7 +535,7 @@ void tst_NetworkManager::signInAndServerListSideBySide()
     QCOMPARE(server_.requests().size(), (listFirst ? 1 : 0) + 1 + 1 + GetManager::kMaxRetries);
 }
 
-void tst_NetworkManager::signInForAnotherAccountDropsTheList()
+void TestNetworkManager::signInForAnotherAccountDropsTheList()
 {
     auto manager = makeManager();
     server_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
@@ -555,7 +555,7 @@ void tst_NetworkManager::signInForAnotherAccountDropsTheList()
         QCOMPARE(signal.value(0).value<ApiError>(), ApiError::NoError); // ping merges only
 }
 
-void tst_NetworkManager::clearDataDropsRequestsUnderWay()
+void TestNetworkManager::clearDataDropsRequestsUnderWay()
 {
     auto manager = makeManager();
     server_.setReplyFile(QStringLiteral("/connect"), QStringLiteral("wizardsetup"),
@@ -588,7 +588,7 @@ void tst_NetworkManager::clearDataDropsRequestsUnderWay()
     QCOMPARE(signIn(*manager, QString()).value(0).value<ApiError>(), ApiError::NoError);
 }
 
-void tst_NetworkManager::serverListWithoutServers()
+void TestNetworkManager::serverListWithoutServers()
 {
     auto manager = makeManager();
     signIn(*manager, QStringLiteral("signin-lite.xml"));
@@ -602,7 +602,7 @@ void tst_NetworkManager::serverListWithoutServers()
     QCOMPARE(cachedServerRecords(), saved);
 }
 
-void tst_NetworkManager::serverListFailures_data()
+void TestNetworkManager::serverListFailures_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<TestHttpsServer::Fault>("fault");
@@ -613,7 +613,7 @@ void tst_NetworkManager::serverListFailures_data()
     QTest::newRow("empty body") << QByteArray() << TestHttpsServer::Fault::None;
 }
 
-void tst_NetworkManager::serverListFailures()
+void TestNetworkManager::serverListFailures()
 {
     QFETCH(QByteArray, body);
     QFETCH(TestHttpsServer::Fault, fault);
@@ -631,7 +631,7 @@ void tst_NetworkManager::serverListFailures()
 
 // ---- other replies
 
-void tst_NetworkManager::update_data()
+void TestNetworkManager::update_data()
 {
     QTest::addColumn<QString>("fixtureName");
     QTest::addColumn<TestHttpsServer::Fault>("fault");
@@ -650,7 +650,7 @@ void tst_NetworkManager::update_data()
     QTest::newRow("failed") << S("update.xml") << TestHttpsServer::Fault::NotFound << S("") << S("") << false;
 }
 
-void tst_NetworkManager::update()
+void TestNetworkManager::update()
 {
     QFETCH(QString, fixtureName);
     QFETCH(TestHttpsServer::Fault, fault);
@@ -667,7 +667,7 @@ void tst_NetworkManager::update()
     QCOMPARE(result, (QList<QVariant> { version, link, success }));
 }
 
-void tst_NetworkManager::timezone_data()
+void TestNetworkManager::timezone_data()
 {
     QTest::addColumn<QString>("fixtureName");
     QTest::addColumn<QString>("zone");
@@ -679,7 +679,7 @@ void tst_NetworkManager::timezone_data()
     QTest::newRow("not a document") << S("captive-portal.html") << S("") << false;
 }
 
-void tst_NetworkManager::timezone()
+void TestNetworkManager::timezone()
 {
     QFETCH(QString, fixtureName);
     QFETCH(QString, zone);
@@ -691,7 +691,7 @@ void tst_NetworkManager::timezone()
     QCOMPARE(waitFor(spy), (QList<QVariant> { zone, success }));
 }
 
-void tst_NetworkManager::doublePings()
+void TestNetworkManager::doublePings()
 {
     const QString path = QStringLiteral("/upd/double.xml");
     auto manager = makeManager();
@@ -725,7 +725,7 @@ void tst_NetworkManager::doublePings()
     QCOMPARE(manager->getServers().at(0).ping, 30);
 }
 
-void tst_NetworkManager::mergeLeavesTheStoreAlone()
+void TestNetworkManager::mergeLeavesTheStoreAlone()
 {
     // Times are not part of the stored records: a merge has nothing to write, and rewriting the
     // settings file (a megabyte with a large catalogue) would stall the window at every round.
@@ -747,7 +747,7 @@ void tst_NetworkManager::mergeLeavesTheStoreAlone()
     QCOMPARE(findServer(manager->getServers(), QStringLiteral("US-CA"))->ping, 17);
 }
 
-void tst_NetworkManager::buyLink_data()
+void TestNetworkManager::buyLink_data()
 {
     QTest::addColumn<QString>("fixtureName");
     QTest::addColumn<TestHttpsServer::Fault>("fault");
@@ -759,7 +759,7 @@ void tst_NetworkManager::buyLink_data()
     QTest::newRow("failed") << S("buylink.xml") << TestHttpsServer::Fault::ServerError << QStringList();
 }
 
-void tst_NetworkManager::buyLink()
+void TestNetworkManager::buyLink()
 {
     QFETCH(QString, fixtureName);
     QFETCH(TestHttpsServer::Fault, fault);
@@ -782,7 +782,7 @@ void tst_NetworkManager::buyLink()
 // ---- cache
 
 // A remembered user's sign-in, saved to the cache as the client leaves it for the next start.
-bool tst_NetworkManager::signInAndSave()
+bool TestNetworkManager::signInAndSave()
 {
     store()->setValue(settingsKeys::rememberUser, true);
     auto manager = makeManager();
@@ -790,7 +790,7 @@ bool tst_NetworkManager::signInAndSave()
         == ApiError::NoError;
 }
 
-void tst_NetworkManager::cacheRoundTrip()
+void TestNetworkManager::cacheRoundTrip()
 {
     QVERIFY(signInAndSave());
 
@@ -827,7 +827,7 @@ void tst_NetworkManager::cacheRoundTrip()
     QCOMPARE(servers.at(0).udpPorts, QStringList { QStringLiteral("1194") });
 }
 
-void tst_NetworkManager::cacheLoadStartsPings()
+void TestNetworkManager::cacheLoadStartsPings()
 {
     QVERIFY(signInAndSave());
 
@@ -842,7 +842,7 @@ void tst_NetworkManager::cacheLoadStartsPings()
     QVERIFY2(measured >= 1, qPrintable(QString::number(measured)));
 }
 
-void tst_NetworkManager::cacheMapFormat()
+void TestNetworkManager::cacheMapFormat()
 {
     QMap<QString, QByteArray> map;
     map.insert(QStringLiteral("a"), "1");
@@ -864,7 +864,7 @@ void tst_NetworkManager::cacheMapFormat()
     QVERIFY(NetworkManager::deserializeMap(QByteArray::fromHex("7fffffff00")).isEmpty());
 }
 
-void tst_NetworkManager::cacheTruncatedKeys()
+void TestNetworkManager::cacheTruncatedKeys()
 {
     QMap<QString, QByteArray> map;
     map.insert(QStringLiteral("vpn1"), "value one");
@@ -878,7 +878,7 @@ void tst_NetworkManager::cacheTruncatedKeys()
     QCOMPARE(manager->getKey(QStringLiteral("vpn2")), QByteArray());
 }
 
-void tst_NetworkManager::cachePlainPasswords()
+void TestNetworkManager::cachePlainPasswords()
 {
     // Entries from a store written without protection still give their passwords.
     ServerInfo server;
@@ -908,7 +908,7 @@ void tst_NetworkManager::cachePlainPasswords()
                  .contains(QLatin1String("plain-pw")));
 }
 
-void tst_NetworkManager::cacheOldExpiryIsLocalTime()
+void TestNetworkManager::cacheOldExpiryIsLocalTime()
 {
     store()->setValue(settingsKeys::cachedUsers,
                       QStringList { QStringLiteral("old||pw||2027-06-01T12:30:00"),
@@ -926,7 +926,7 @@ void tst_NetworkManager::cacheOldExpiryIsLocalTime()
     QCOMPARE(manager->getVpnLogins().size(), 4);
 }
 
-void tst_NetworkManager::cacheResetStoreLoadsNothing()
+void TestNetworkManager::cacheResetStoreLoadsNothing()
 {
     store()->setValue(settingsKeys::rememberUser, true);
     {
@@ -942,7 +942,7 @@ void tst_NetworkManager::cacheResetStoreLoadsNothing()
     QVERIFY(LocalSettings::toStringList(store()->value(settingsKeys::cachedServers)).isEmpty());
 }
 
-void tst_NetworkManager::clearData()
+void TestNetworkManager::clearData()
 {
     auto manager = makeManager();
     signIn(*manager, QStringLiteral("signin-full.xml"));
@@ -965,7 +965,7 @@ void tst_NetworkManager::clearData()
     QCOMPARE(reloaded->getVpnLogins(), QStringList { QStringLiteral("vpn1") });
 }
 
-void tst_NetworkManager::accessors()
+void TestNetworkManager::accessors()
 {
     auto manager = makeManager();
     signIn(*manager, QStringLiteral("signin-lite.xml"));
@@ -985,7 +985,7 @@ void tst_NetworkManager::accessors()
 
 // ---- latency
 
-void tst_NetworkManager::mergePingResults()
+void TestNetworkManager::mergePingResults()
 {
     auto manager = makeManager();
     signIn(*manager, QStringLiteral("signin-full.xml"));
@@ -1020,7 +1020,7 @@ void tst_NetworkManager::mergePingResults()
     QCOMPARE(findServer(manager->getServers(), QStringLiteral("US-CA"))->ping, 20);
 }
 
-void tst_NetworkManager::measuredPingsReachServerList()
+void TestNetworkManager::measuredPingsReachServerList()
 {
     // End to end: the sign-in starts real pings of 127.0.0.1, and their merge announces the list.
     qunsetenv("VANTREL_PING_PROGRAM");
@@ -1048,7 +1048,7 @@ void tst_NetworkManager::measuredPingsReachServerList()
     qputenv("VANTREL_PING_PROGRAM", "true");
 }
 
-void tst_NetworkManager::failedPingsLeaveDoubleVpnTimesAlone()
+void TestNetworkManager::failedPingsLeaveDoubleVpnTimesAlone()
 {
     // Every ping fails: batch after batch, no server's time changes, and the Double VPN extra
     // delay is never added on top of a time that already carries it.
@@ -1073,7 +1073,7 @@ void tst_NetworkManager::failedPingsLeaveDoubleVpnTimesAlone()
     qputenv("VANTREL_PING_PROGRAM", "true");
 }
 
-void tst_NetworkManager::probeLeavesRequestsAlone()
+void TestNetworkManager::probeLeavesRequestsAlone()
 {
     TestHttpsServer site;
     site.setPlainHttp(true);
@@ -1092,5 +1092,5 @@ void tst_NetworkManager::probeLeavesRequestsAlone()
     QVERIFY(!manager->checkInternetConnection());
 }
 
-QTEST_MAIN(tst_NetworkManager)
+QTEST_MAIN(TestNetworkManager)
 #include "tst_NetworkManager.moc"

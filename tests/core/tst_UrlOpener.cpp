@@ -3,7 +3,7 @@
 #include <QtTest>
 
 // Only https links with a host reach the desktop opener.
-class tst_UrlOpener : public QObject
+class TestUrlOpener : public QObject
 {
     Q_OBJECT
 private slots:
@@ -13,12 +13,12 @@ private slots:
     void openerAnswerPassedBack();
 };
 
-void tst_UrlOpener::cleanup()
+void TestUrlOpener::cleanup()
 {
     UrlOpener::setFunction({});
 }
 
-void tst_UrlOpener::links_data()
+void TestUrlOpener::links_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("opened"); // empty: dropped
@@ -37,7 +37,7 @@ void tst_UrlOpener::links_data()
     QTest::newRow("empty") << QString() << QString();
 }
 
-void tst_UrlOpener::links()
+void TestUrlOpener::links()
 {
     QFETCH(QString, text);
     QFETCH(QString, opened);
@@ -57,11 +57,11 @@ void tst_UrlOpener::links()
     }
 }
 
-void tst_UrlOpener::openerAnswerPassedBack()
+void TestUrlOpener::openerAnswerPassedBack()
 {
     UrlOpener::setFunction([](const QUrl&) { return false; });
     QVERIFY(!UrlOpener::openWebLink(QStringLiteral("https://shop.example/")));
 }
 
-QTEST_GUILESS_MAIN(tst_UrlOpener)
+QTEST_GUILESS_MAIN(TestUrlOpener)
 #include "tst_UrlOpener.moc"

@@ -101,7 +101,7 @@ QByteArray fileContent(const QString& path)
 
 } // namespace
 
-class tst_ConfigPolicy : public QObject
+class TestConfigPolicy : public QObject
 {
     Q_OBJECT
 
@@ -123,7 +123,7 @@ private slots:
     void lineSplitting();
 };
 
-void tst_ConfigPolicy::initTestCase()
+void TestConfigPolicy::initTestCase()
 {
     QVERIFY2(QFile::exists(openvpn), "OpenVPN is part of this system's setup");
     options_ = openVpnOptions();
@@ -136,7 +136,7 @@ void tst_ConfigPolicy::initTestCase()
 
 // Each form puts the option's name on a line of its own; %1 is the name. The refusal must name the
 // option and the line it is on.
-void tst_ConfigPolicy::everyOtherOpenVpnOptionIsRefused_data()
+void TestConfigPolicy::everyOtherOpenVpnOptionIsRefused_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<int>("line");
@@ -148,7 +148,7 @@ void tst_ConfigPolicy::everyOtherOpenVpnOptionIsRefused_data()
     QTest::newRow("behind setenv opt") << QStringLiteral("client\nsetenv opt %1\n") << 2;
 }
 
-void tst_ConfigPolicy::everyOtherOpenVpnOptionIsRefused()
+void TestConfigPolicy::everyOtherOpenVpnOptionIsRefused()
 {
     QFETCH(QString, form);
     QFETCH(int, line);
@@ -166,14 +166,14 @@ void tst_ConfigPolicy::everyOtherOpenVpnOptionIsRefused()
 }
 
 // A typing error in the list would pass nothing or something else; every name is OpenVPN's.
-void tst_ConfigPolicy::allowedDirectivesAreOpenVpnOptions()
+void TestConfigPolicy::allowedDirectivesAreOpenVpnOptions()
 {
     for (const QString& name : ConfigPolicy::allowedDirectives())
         QVERIFY2(options_.contains(name), qPrintable(name));
 }
 
 // What the client's own writer produces from the service's template passes as it stands.
-void tst_ConfigPolicy::clientConfigurations_data()
+void TestConfigPolicy::clientConfigurations_data()
 {
     QTest::addColumn<QString>("proto");
     QTest::newRow("udp") << QStringLiteral("udp");
@@ -181,7 +181,7 @@ void tst_ConfigPolicy::clientConfigurations_data()
     QTest::newRow("stealth") << QStringLiteral("stealth");
 }
 
-void tst_ConfigPolicy::clientConfigurations()
+void TestConfigPolicy::clientConfigurations()
 {
     QFETCH(QString, proto);
     MakeOVPNFile writer;
@@ -196,7 +196,7 @@ void tst_ConfigPolicy::clientConfigurations()
 
 // The sample template is one OpenVPN itself reads without complaint about any line. "--mode server"
 // after it makes OpenVPN stop at its final option check, before it opens a device or a socket.
-void tst_ConfigPolicy::openVpnReadsTheServiceTemplate()
+void TestConfigPolicy::openVpnReadsTheServiceTemplate()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -214,7 +214,7 @@ void tst_ConfigPolicy::openVpnReadsTheServiceTemplate()
     QVERIFY2(output.contains("cannot be used with --mode server"), output.constData());
 }
 
-void tst_ConfigPolicy::accepted_data()
+void TestConfigPolicy::accepted_data()
 {
     QTest::addColumn<QByteArray>("config");
     QTest::newRow("service template") << serviceTemplate();
@@ -239,14 +239,14 @@ void tst_ConfigPolicy::accepted_data()
     QTest::newRow("numbers at their limits") << QByteArray("verb 11\nport 65535\nport 1\ntap-sleep 255\n");
 }
 
-void tst_ConfigPolicy::accepted()
+void TestConfigPolicy::accepted()
 {
     QFETCH(QByteArray, config);
     QCOMPARE(ConfigPolicy::problem(config), QString());
 }
 
 // The refusal must say which directive (or block) on which line.
-void tst_ConfigPolicy::refused_data()
+void TestConfigPolicy::refused_data()
 {
     QTest::addColumn<QByteArray>("config");
     QTest::addColumn<QString>("reason");
@@ -342,7 +342,7 @@ void tst_ConfigPolicy::refused_data()
         "line too long (line 2)");
 }
 
-void tst_ConfigPolicy::refused()
+void TestConfigPolicy::refused()
 {
     QFETCH(QByteArray, config);
     QFETCH(QString, reason);
@@ -350,7 +350,7 @@ void tst_ConfigPolicy::refused()
     QVERIFY2(why.contains(reason), qPrintable(why));
 }
 
-void tst_ConfigPolicy::lineSplitting_data()
+void TestConfigPolicy::lineSplitting_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QStringList>("words");
@@ -374,7 +374,7 @@ void tst_ConfigPolicy::lineSplitting_data()
     QTest::newRow("backslash at the end") << QByteArray("a\\") << QStringList {} << false;
 }
 
-void tst_ConfigPolicy::lineSplitting()
+void TestConfigPolicy::lineSplitting()
 {
     QFETCH(QByteArray, line);
     QFETCH(QStringList, words);
@@ -386,5 +386,5 @@ void tst_ConfigPolicy::lineSplitting()
         QCOMPARE(result, words);
 }
 
-QTEST_GUILESS_MAIN(tst_ConfigPolicy)
+QTEST_GUILESS_MAIN(TestConfigPolicy)
 #include "tst_ConfigPolicy.moc"

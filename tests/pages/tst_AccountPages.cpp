@@ -83,7 +83,7 @@ public:
 
 // The account, VPN-login selection and purchase pages through their widgets, with the API client
 // talking to a local HTTPS service and the desktop's URL opener replaced by a recorder.
-class tst_AccountPages : public QObject
+class TestAccountPages : public QObject
 {
     Q_OBJECT
 private slots:
@@ -130,7 +130,7 @@ private:
     std::unique_ptr<QWidget> host_;
 };
 
-void tst_AccountPages::initTestCase()
+void TestAccountPages::initTestCase()
 {
     qRegisterMetaType<NetworkManager::ApiError>();
     QVERIFY2(server_.start(), qPrintable(server_.errorString()));
@@ -139,7 +139,7 @@ void tst_AccountPages::initTestCase()
     NetworkManager::instance()->setRequestTimeout(5000);
 }
 
-void tst_AccountPages::init()
+void TestAccountPages::init()
 {
     server_.clearReplies();
     server_.clearRequests();
@@ -155,13 +155,13 @@ void tst_AccountPages::init()
     host_->show();
 }
 
-void tst_AccountPages::cleanup()
+void TestAccountPages::cleanup()
 {
     host_.reset();
     UrlOpener::setFunction({});
 }
 
-void tst_AccountPages::signIn(const QList<Login>& logins)
+void TestAccountPages::signIn(const QList<Login>& logins)
 {
     server_.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), signInReply(logins));
     QSignalSpy spy(NetworkManager::instance(), &NetworkManager::auth);
@@ -171,13 +171,13 @@ void tst_AccountPages::signIn(const QList<Login>& logins)
 }
 
 // Waits for the purchase link that a page asked for.
-void tst_AccountPages::waitForLink()
+void TestAccountPages::waitForLink()
 {
     QSignalSpy spy(NetworkManager::instance(), &NetworkManager::gotBuyLink);
     QVERIFY(spy.wait(20000));
 }
 
-QList<TestHttpsServer::Request> tst_AccountPages::buyRequests() const
+QList<TestHttpsServer::Request> TestAccountPages::buyRequests() const
 {
     QList<TestHttpsServer::Request> result;
     for (const TestHttpsServer::Request& request : server_.requests()) {
@@ -187,7 +187,7 @@ QList<TestHttpsServer::Request> tst_AccountPages::buyRequests() const
     return result;
 }
 
-void tst_AccountPages::accountShowsLoginAndExpiry_data()
+void TestAccountPages::accountShowsLoginAndExpiry_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("login");
@@ -200,7 +200,7 @@ void tst_AccountPages::accountShowsLoginAndExpiry_data()
                                    << QStringLiteral("VPN subscription expires: ");
 }
 
-void tst_AccountPages::accountShowsLoginAndExpiry()
+void TestAccountPages::accountShowsLoginAndExpiry()
 {
     QFETCH(QString, stored);
     QFETCH(QString, login);
@@ -215,7 +215,7 @@ void tst_AccountPages::accountShowsLoginAndExpiry()
     QCOMPARE(child<QLabel>(page, "lbExpiresDate")->text(), expiry);
 }
 
-void tst_AccountPages::accountChangeOnlyWithSeveralLogins()
+void TestAccountPages::accountChangeOnlyWithSeveralLogins()
 {
     signIn({ { QStringLiteral("vpn1"), localNoon(2024, 3, 5) } });
     LocalSettings::instance()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn1"));
@@ -230,7 +230,7 @@ void tst_AccountPages::accountChangeOnlyWithSeveralLogins()
     QVERIFY(child<QPushButton>(page, "btAccountChange")->isVisible());
 }
 
-void tst_AccountPages::accountSignals()
+void TestAccountPages::accountSignals()
 {
     auto* page = new AccountWindow(host_.get());
     page->show();
@@ -249,7 +249,7 @@ void tst_AccountPages::accountSignals()
     QCOMPARE(child<QPushButton>(page, "pbLogOut")->toolTip(), QStringLiteral("Log out"));
 }
 
-void tst_AccountPages::accountRenewSendsShownLogin()
+void TestAccountPages::accountRenewSendsShownLogin()
 {
     signIn({ { QStringLiteral(" vpn 2 "), localNoon(2030, 1, 1) } });
     LocalSettings::instance()->setValue(settingsKeys::vpnLogin, QStringLiteral(" vpn 2 "));
@@ -267,7 +267,7 @@ void tst_AccountPages::accountRenewSendsShownLogin()
     QCOMPARE(opened_, QList<QUrl> { QUrl(QStringLiteral("https://shop.example/renew?l=2")) });
 }
 
-void tst_AccountPages::accountBuyOpensOnceWhileVisible()
+void TestAccountPages::accountBuyOpensOnceWhileVisible()
 {
     server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"),
                      linkReply(QStringLiteral("https://shop.example/new")));
@@ -283,7 +283,7 @@ void tst_AccountPages::accountBuyOpensOnceWhileVisible()
     QCOMPARE(opened_.size(), 1);
 }
 
-void tst_AccountPages::accountLinkAfterLeavingIsNotOpened()
+void TestAccountPages::accountLinkAfterLeavingIsNotOpened()
 {
     signIn({ { QStringLiteral("vpn1"), localNoon(2030, 1, 1) } });
     LocalSettings::instance()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn1"));
@@ -299,7 +299,7 @@ void tst_AccountPages::accountLinkAfterLeavingIsNotOpened()
     QVERIFY(child<QPushButton>(page, "btBuy")->isEnabled());
 }
 
-void tst_AccountPages::accountRetranslatedWhileHidden()
+void TestAccountPages::accountRetranslatedWhileHidden()
 {
     signIn({ { QStringLiteral("vpn1"), localNoon(2024, 3, 5) } });
     LocalSettings::instance()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn1"));
@@ -319,7 +319,7 @@ void tst_AccountPages::accountRetranslatedWhileHidden()
     QCOMPARE(child<QLabel>(page, "lbAccountIcon")->text(), QStringLiteral("Login VPN:"));
 }
 
-void tst_AccountPages::purchaseBuyRequestsAndReenables()
+void TestAccountPages::purchaseBuyRequestsAndReenables()
 {
     server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"),
                      linkReply(QStringLiteral("https://shop.example/buy")));
@@ -339,7 +339,7 @@ void tst_AccountPages::purchaseBuyRequestsAndReenables()
     QCOMPARE(opened_, QList<QUrl> { QUrl(QStringLiteral("https://shop.example/buy")) });
 }
 
-void tst_AccountPages::purchaseHiddenDoesNotOpen()
+void TestAccountPages::purchaseHiddenDoesNotOpen()
 {
     server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"),
                      linkReply(QStringLiteral("https://shop.example/buy")));
@@ -352,7 +352,7 @@ void tst_AccountPages::purchaseHiddenDoesNotOpen()
     QVERIFY(child<QPushButton>(page, "btBuy")->isEnabled());
 }
 
-void tst_AccountPages::purchaseLogOutOnlySignals()
+void TestAccountPages::purchaseLogOutOnlySignals()
 {
     auto* page = new SubscriptionPurchaseWindow(host_.get());
     page->show();
@@ -365,7 +365,7 @@ void tst_AccountPages::purchaseLogOutOnlySignals()
     QVERIFY(child<QPushButton>(page, "btBuy")->isEnabled());
 }
 
-void tst_AccountPages::purchaseRetranslated()
+void TestAccountPages::purchaseRetranslated()
 {
     auto* page = new SubscriptionPurchaseWindow(host_.get());
     page->show();
@@ -380,7 +380,7 @@ void tst_AccountPages::purchaseRetranslated()
     QCOMPARE(child<QPushButton>(page, "btBuy")->text(), QStringLiteral("Buy VPN subscription on the site"));
 }
 
-void tst_AccountPages::broadcastOnlyVisiblePageOpens()
+void TestAccountPages::broadcastOnlyVisiblePageOpens()
 {
     signIn({ { QStringLiteral("vpn1"), localNoon(2030, 1, 1) } });
     LocalSettings::instance()->setValue(settingsKeys::vpnLogin, QStringLiteral("vpn1"));
@@ -424,7 +424,7 @@ void tst_AccountPages::broadcastOnlyVisiblePageOpens()
     QVERIFY(child<QPushButton>(account, "btBuy")->isEnabled());
 }
 
-void tst_AccountPages::nonHttpsLinkDropped_data()
+void TestAccountPages::nonHttpsLinkDropped_data()
 {
     QTest::addColumn<QString>("link");
     QTest::newRow("file") << QStringLiteral("file:///etc/passwd");
@@ -432,7 +432,7 @@ void tst_AccountPages::nonHttpsLinkDropped_data()
     QTest::newRow("http") << QStringLiteral("http://shop.example/buy");
 }
 
-void tst_AccountPages::nonHttpsLinkDropped()
+void TestAccountPages::nonHttpsLinkDropped()
 {
     QFETCH(QString, link);
     server_.setReply(QStringLiteral("/connect"), QStringLiteral("buy"), linkReply(link));
@@ -447,7 +447,7 @@ void tst_AccountPages::nonHttpsLinkDropped()
     QVERIFY(child<QPushButton>(purchase, "btBuy")->isEnabled());
 }
 
-void tst_AccountPages::selectionButtons()
+void TestAccountPages::selectionButtons()
 {
     auto* page = new SelectionAccountWindow(host_.get());
     page->show();
@@ -471,7 +471,7 @@ void tst_AccountPages::selectionButtons()
     QCOMPARE(area->findChildren<QRadioButton*>().size(), 0);
 }
 
-void tst_AccountPages::selectionContinue_data()
+void TestAccountPages::selectionContinue_data()
 {
     QTest::addColumn<QStringList>("users");
     QTest::addColumn<QList<int>>("clicks");
@@ -483,7 +483,7 @@ void tst_AccountPages::selectionContinue_data()
     QTest::newRow("no logins") << QStringList {} << QList<int> {} << QStringList {};
 }
 
-void tst_AccountPages::selectionContinue()
+void TestAccountPages::selectionContinue()
 {
     QFETCH(QStringList, users);
     QFETCH(QList<int>, clicks);
@@ -506,7 +506,7 @@ void tst_AccountPages::selectionContinue()
     QCOMPARE(got, emitted);
 }
 
-void tst_AccountPages::selectionRetranslated()
+void TestAccountPages::selectionRetranslated()
 {
     auto* page = new SelectionAccountWindow(host_.get());
     page->show();
@@ -525,7 +525,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Drovik"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
-    tst_AccountPages test;
+    TestAccountPages test;
     return QTest::qExec(&test, argc, argv);
 }
 

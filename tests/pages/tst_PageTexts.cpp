@@ -16,12 +16,12 @@
 
 namespace {
 
-const char* const kCodes[] = { "ar", "de", "en", "es", "fr", "hi", "it", "ja",
-                               "ko", "pl", "pt", "ru", "tr", "uk", "vi", "zh_CN" };
+const char* const kCodes[]
+    = { "ar", "de", "en", "es", "fr", "hi", "it", "ja", "ko", "pl", "pt", "ru", "tr", "uk", "vi", "zh_CN" };
 
 // Texts the forms show untranslated, replaced at once by the pages.
-const QStringList kUntranslated = { QStringLiteral("lbLogin"), QStringLiteral("lbExpiresDate"),
-                                    QStringLiteral("lbAppVersion") };
+const QStringList kUntranslated
+    = { QStringLiteral("lbLogin"), QStringLiteral("lbExpiresDate"), QStringLiteral("lbAppVersion") };
 
 struct Text
 {
@@ -54,7 +54,7 @@ QList<Text> pageTexts(QWidget* page)
 
 // The pages' texts against the 16 catalogues, and the pages following the language that the
 // settings page installs.
-class tst_PageTexts : public QObject
+class TestPageTexts : public QObject
 {
     Q_OBJECT
 private slots:
@@ -67,7 +67,7 @@ private:
     QList<Text> texts_;
 };
 
-void tst_PageTexts::initTestCase()
+void TestPageTexts::initTestCase()
 {
     SettingsWindow settings;
     // The settings page installed its first language; take the form texts without any.
@@ -84,25 +84,27 @@ void tst_PageTexts::initTestCase()
     QCOMPARE(texts_.size(), 12 + 8 + 2 + 4 + 3);
 }
 
-void tst_PageTexts::everyTextInEveryCatalogue_data()
+void TestPageTexts::everyTextInEveryCatalogue_data()
 {
     QTest::addColumn<QString>("code");
     for (const char* code : kCodes)
         QTest::newRow(code) << QString::fromLatin1(code);
 }
 
-void tst_PageTexts::everyTextInEveryCatalogue()
+void TestPageTexts::everyTextInEveryCatalogue()
 {
     QFETCH(QString, code);
     QTranslator catalogue;
     QVERIFY(catalogue.load(QStringLiteral(":/translations/Vantrel_") + code));
     for (const Text& text : qAsConst(texts_)) {
-        const QString translated = catalogue.translate(text.context.constData(), text.source.toUtf8().constData());
-        QVERIFY2(!translated.isEmpty(), qPrintable(QString::fromLatin1(text.context) + QStringLiteral(": ") + text.source));
+        const QString translated
+            = catalogue.translate(text.context.constData(), text.source.toUtf8().constData());
+        QVERIFY2(!translated.isEmpty(),
+                 qPrintable(QString::fromLatin1(text.context) + QStringLiteral(": ") + text.source));
     }
 }
 
-void tst_PageTexts::pagesFollowSettingsLanguage()
+void TestPageTexts::pagesFollowSettingsLanguage()
 {
     LocalSettings::instance()->setValue(settingsKeys::language, QStringLiteral("de"));
     QWidget host;
@@ -122,7 +124,8 @@ void tst_PageTexts::pagesFollowSettingsLanguage()
     auto* languages = settings->findChild<QComboBox*>(QStringLiteral("cbLanguage"));
     languages->setCurrentIndex(languages->findData(QStringLiteral("en")));
     QCoreApplication::processEvents();
-    QCOMPARE(account->findChild<QLabel*>(QStringLiteral("lbAccountIcon"))->text(), QStringLiteral("Username VPN:"));
+    QCOMPARE(account->findChild<QLabel*>(QStringLiteral("lbAccountIcon"))->text(),
+             QStringLiteral("Username VPN:"));
     QCOMPARE(account->findChild<QAbstractButton*>(QStringLiteral("btBuy"))->text(),
              QStringLiteral("Buy VPN subscription"));
     const QString payment = QStringLiteral("On the site we accept payments through various payment systems "
@@ -131,9 +134,12 @@ void tst_PageTexts::pagesFollowSettingsLanguage()
     QCOMPARE(purchase->findChild<QLabel*>(QStringLiteral("label"))->text(), payment);
     QCOMPARE(purchase->findChild<QAbstractButton*>(QStringLiteral("btBuy"))->text(),
              QStringLiteral("Buy VPN subscription"));
-    QCOMPARE(purchase->findChild<QAbstractButton*>(QStringLiteral("pbLogOut"))->toolTip(), QStringLiteral("Log out"));
-    QCOMPARE(selection->findChild<QLabel*>(QStringLiteral("lbTitle"))->text(), QStringLiteral("Select Username VPN"));
-    QCOMPARE(selection->findChild<QAbstractButton*>(QStringLiteral("btContinue"))->text(), QStringLiteral("Continue"));
+    QCOMPARE(purchase->findChild<QAbstractButton*>(QStringLiteral("pbLogOut"))->toolTip(),
+             QStringLiteral("Log out"));
+    QCOMPARE(selection->findChild<QLabel*>(QStringLiteral("lbTitle"))->text(),
+             QStringLiteral("Select Username VPN"));
+    QCOMPARE(selection->findChild<QAbstractButton*>(QStringLiteral("btContinue"))->text(),
+             QStringLiteral("Continue"));
     QCOMPARE(settings->findChild<QAbstractButton*>(QStringLiteral("cbLaunchOnStart"))->text(),
              QStringLiteral("Launch on OS startup"));
 }
@@ -143,7 +149,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Drovik"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
-    tst_PageTexts test;
+    TestPageTexts test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -73,7 +73,7 @@ int languageProbe()
 
 // The settings page through its widgets: languages, protocols, the five options, the Lite and
 // Full modes and the autostart entry.
-class tst_SettingsWindow : public QObject
+class TestSettingsWindow : public QObject
 {
     Q_OBJECT
 private slots:
@@ -129,25 +129,25 @@ private:
     static void clickBox(QCheckBox* box);
 };
 
-void tst_SettingsWindow::initTestCase()
+void TestSettingsWindow::initTestCase()
 {
     QVERIFY2(QFile::exists(catalogue(QStringLiteral("en"))),
              "translation catalogues missing from the resources");
 }
 
-void tst_SettingsWindow::init()
+void TestSettingsWindow::init()
 {
     store()->setDefaults();
     store()->setValue(settingsKeys::language, QString());
     Autostart::disable();
 }
 
-void tst_SettingsWindow::cleanup()
+void TestSettingsWindow::cleanup()
 {
     Autostart::disable();
 }
 
-tst_SettingsWindow::Page tst_SettingsWindow::makePage()
+TestSettingsWindow::Page TestSettingsWindow::makePage()
 {
     Page result;
     result.host = std::make_unique<QWidget>();
@@ -157,7 +157,7 @@ tst_SettingsWindow::Page tst_SettingsWindow::makePage()
     return result;
 }
 
-QStringList tst_SettingsWindow::protocolCodes(SettingsWindow* page)
+QStringList TestSettingsWindow::protocolCodes(SettingsWindow* page)
 {
     auto* combo = child<QComboBox>(page, "cbProto");
     QStringList codes;
@@ -167,7 +167,7 @@ QStringList tst_SettingsWindow::protocolCodes(SettingsWindow* page)
 }
 
 // Clicks where the style takes clicks for the box (its padding does not).
-void tst_SettingsWindow::clickBox(QCheckBox* box)
+void TestSettingsWindow::clickBox(QCheckBox* box)
 {
     QStyleOptionButton option;
     option.initFrom(box);
@@ -177,12 +177,12 @@ void tst_SettingsWindow::clickBox(QCheckBox* box)
     QTest::mouseClick(box, Qt::LeftButton, {}, area.center());
 }
 
-void tst_SettingsWindow::clickBack(SettingsWindow* page)
+void TestSettingsWindow::clickBack(SettingsWindow* page)
 {
     QTest::mouseClick(child<QPushButton>(page, "pbBack"), Qt::LeftButton);
 }
 
-void tst_SettingsWindow::formAndVersion()
+void TestSettingsWindow::formAndVersion()
 {
     auto [host, page] = makePage();
     QCOMPARE(page->minimumSize(), QSize(340, 500));
@@ -199,7 +199,7 @@ void tst_SettingsWindow::formAndVersion()
         QCOMPARE(child<QWidget>(page, name)->focusPolicy(), Qt::NoFocus);
 }
 
-void tst_SettingsWindow::languageList()
+void TestSettingsWindow::languageList()
 {
     auto [host, page] = makePage();
     auto* combo = child<QComboBox>(page, "cbLanguage");
@@ -215,7 +215,7 @@ void tst_SettingsWindow::languageList()
     }
 }
 
-void tst_SettingsWindow::languageNamesHaveFonts()
+void TestSettingsWindow::languageNamesHaveFonts()
 {
     // Each name needs some installed font with all its characters, or it shows as boxes.
     const QFontDatabase fonts;
@@ -240,7 +240,7 @@ void tst_SettingsWindow::languageNamesHaveFonts()
     }
 }
 
-void tst_SettingsWindow::firstEntryInstalledAtConstruction()
+void TestSettingsWindow::firstEntryInstalledAtConstruction()
 {
     store()->setValue(settingsKeys::language, QStringLiteral("ar"));
     auto [host, page] = makePage();
@@ -253,7 +253,7 @@ void tst_SettingsWindow::firstEntryInstalledAtConstruction()
     QVERIFY2(title != QStringLiteral("Settings"), "the Arabic translation is not installed");
 }
 
-void tst_SettingsWindow::storedLanguageSelected_data()
+void TestSettingsWindow::storedLanguageSelected_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("selected");
@@ -265,7 +265,7 @@ void tst_SettingsWindow::storedLanguageSelected_data()
     QTest::newRow("case differs") << QStringLiteral("DE") << QStringLiteral("en");
 }
 
-void tst_SettingsWindow::storedLanguageSelected()
+void TestSettingsWindow::storedLanguageSelected()
 {
     QFETCH(QString, stored);
     QFETCH(QString, selected);
@@ -275,7 +275,7 @@ void tst_SettingsWindow::storedLanguageSelected()
     QCOMPARE(child<QComboBox>(page, "cbLanguage")->currentData().toString(), selected);
 }
 
-void tst_SettingsWindow::systemLocaleChoosesLanguage_data()
+void TestSettingsWindow::systemLocaleChoosesLanguage_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("stored");
@@ -288,7 +288,7 @@ void tst_SettingsWindow::systemLocaleChoosesLanguage_data()
     QTest::newRow("Brazilian system") << QStringLiteral("pt_BR.UTF-8") << QString() << QStringLiteral("pt");
 }
 
-void tst_SettingsWindow::systemLocaleChoosesLanguage()
+void TestSettingsWindow::systemLocaleChoosesLanguage()
 {
     QFETCH(QString, locale);
     QFETCH(QString, stored);
@@ -316,7 +316,7 @@ void tst_SettingsWindow::systemLocaleChoosesLanguage()
     QCOMPARE(lines.at(1), title.isEmpty() ? QStringLiteral("Settings") : title);
 }
 
-void tst_SettingsWindow::languageSwitchedAtOnceStoredOnBack()
+void TestSettingsWindow::languageSwitchedAtOnceStoredOnBack()
 {
     store()->setValue(settingsKeys::language, QStringLiteral("de"));
     auto [host, page] = makePage();
@@ -349,7 +349,7 @@ void tst_SettingsWindow::languageSwitchedAtOnceStoredOnBack()
     QCOMPARE(store()->value(settingsKeys::language).toString(), QStringLiteral("en"));
 }
 
-void tst_SettingsWindow::leavingWithoutBackRestoresStoredLanguage()
+void TestSettingsWindow::leavingWithoutBackRestoresStoredLanguage()
 {
     store()->setValue(settingsKeys::language, QStringLiteral("en"));
     auto [host, page] = makePage();
@@ -367,7 +367,7 @@ void tst_SettingsWindow::leavingWithoutBackRestoresStoredLanguage()
     QCOMPARE(child<QCheckBox>(page, "cbKillSwitch")->text(), QStringLiteral("Kill Switch"));
 }
 
-void tst_SettingsWindow::protocolList_data()
+void TestSettingsWindow::protocolList_data()
 {
     QTest::addColumn<QList<int>>("offered");
     QTest::addColumn<QString>("stored");
@@ -396,7 +396,7 @@ void tst_SettingsWindow::protocolList_data()
                                   << QStringList {} << QString();
 }
 
-void tst_SettingsWindow::protocolList()
+void TestSettingsWindow::protocolList()
 {
     QFETCH(QList<int>, offered);
     QFETCH(QString, stored);
@@ -419,7 +419,7 @@ void tst_SettingsWindow::protocolList()
     QCOMPARE(store()->value(settingsKeys::advProtocol).toString(), selected);
 }
 
-void tst_SettingsWindow::protocolRelabelledOnLanguageChange()
+void TestSettingsWindow::protocolRelabelledOnLanguageChange()
 {
     store()->setValue(settingsKeys::language, QStringLiteral("en"));
     store()->setValue(settingsKeys::advProtocol, QStringLiteral("udp"));
@@ -439,7 +439,7 @@ void tst_SettingsWindow::protocolRelabelledOnLanguageChange()
     QVERIFY(changed.count() > 0); // the refilled list reports its change
 }
 
-void tst_SettingsWindow::optionsShown_data()
+void TestSettingsWindow::optionsShown_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<bool>("checked");
@@ -451,7 +451,7 @@ void tst_SettingsWindow::optionsShown_data()
     QTest::newRow("missing") << QVariant() << false;
 }
 
-void tst_SettingsWindow::optionsShown()
+void TestSettingsWindow::optionsShown()
 {
     QFETCH(QVariant, value);
     QFETCH(bool, checked);
@@ -472,7 +472,7 @@ void tst_SettingsWindow::optionsShown()
     }
 }
 
-void tst_SettingsWindow::optionsStoredOnlyOnBack()
+void TestSettingsWindow::optionsStoredOnlyOnBack()
 {
     store()->setValue(settingsKeys::iPv6LeakProtect, false);
     auto [host, page] = makePage();
@@ -502,7 +502,7 @@ void tst_SettingsWindow::optionsStoredOnlyOnBack()
     QCOMPARE(store()->value(settingsKeys::advProtocol).toString(), QStringLiteral("udp"));
 }
 
-void tst_SettingsWindow::changedSignal()
+void TestSettingsWindow::changedSignal()
 {
     auto [host, page] = makePage();
     page->loadSettings({ 4, 5 });
@@ -523,7 +523,7 @@ void tst_SettingsWindow::changedSignal()
         QVERIFY(args.isEmpty());
 }
 
-void tst_SettingsWindow::setOptionsEnabled()
+void TestSettingsWindow::setOptionsEnabled()
 {
     auto [host, page] = makePage();
     page->setOptionsEnabled(false);
@@ -537,7 +537,7 @@ void tst_SettingsWindow::setOptionsEnabled()
     QVERIFY(child<QCheckBox>(page, "cbLaunchOnStart")->isEnabled());
 }
 
-void tst_SettingsWindow::liteMode()
+void TestSettingsWindow::liteMode()
 {
     store()->setValue(settingsKeys::killConnect, true);
     store()->setValue(settingsKeys::allowLocalDevices, true);
@@ -554,7 +554,7 @@ void tst_SettingsWindow::liteMode()
     QCOMPARE(store()->value(settingsKeys::allowLocalDevices).toString(), QStringLiteral("true"));
 }
 
-void tst_SettingsWindow::fullMode()
+void TestSettingsWindow::fullMode()
 {
     store()->setValue(settingsKeys::killConnect, true);
     auto [host, page] = makePage();
@@ -580,7 +580,7 @@ void tst_SettingsWindow::fullMode()
     QVERIFY(!child<QWidget>(page2, "cbAllowLocalDevices")->isVisible());
 }
 
-void tst_SettingsWindow::liteThenFullFollowsKillSwitch()
+void TestSettingsWindow::liteThenFullFollowsKillSwitch()
 {
     // A Lite session followed by a Full one in the same run (logout, other account).
     store()->setValue(settingsKeys::killConnect, true);
@@ -596,7 +596,7 @@ void tst_SettingsWindow::liteThenFullFollowsKillSwitch()
     QVERIFY(child<QWidget>(page, "lbAllowLocalDesc")->isVisible());
 }
 
-void tst_SettingsWindow::autostartWrittenAndRemoved()
+void TestSettingsWindow::autostartWrittenAndRemoved()
 {
     auto [host, page] = makePage();
     page->loadSettings({ 5 });
@@ -629,7 +629,7 @@ void tst_SettingsWindow::autostartWrittenAndRemoved()
     QVERIFY(!QFile::exists(expected));
 }
 
-void tst_SettingsWindow::autostartFollowsStoredOptionNotEntry()
+void TestSettingsWindow::autostartFollowsStoredOptionNotEntry()
 {
     store()->setValue(settingsKeys::launchOnStart, true);
     auto [host, page] = makePage();
@@ -642,7 +642,7 @@ void tst_SettingsWindow::autostartFollowsStoredOptionNotEntry()
     QVERIFY(QFile::exists(Autostart::location()));
 }
 
-void tst_SettingsWindow::resetSettingsRemovesAutostart()
+void TestSettingsWindow::resetSettingsRemovesAutostart()
 {
     store()->setValue(settingsKeys::launchOnStart, true);
     store()->setValue(settingsKeys::killConnect, true);
@@ -660,7 +660,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     if (app.arguments().value(1) == QLatin1String("--language-probe"))
         return languageProbe();
-    tst_SettingsWindow test;
+    TestSettingsWindow test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -11,7 +11,7 @@
 
 // The per-user XDG autostart entry: where it lives, its Exec line under the desktop-entry quoting
 // rules, and that a real desktop-entry launcher starts the right program with -h.
-class tst_Autostart : public QObject
+class TestAutostart : public QObject
 {
     Q_OBJECT
 private slots:
@@ -30,12 +30,12 @@ private:
     static QString execLine();
 };
 
-void tst_Autostart::init()
+void TestAutostart::init()
 {
     QVERIFY(Autostart::disable());
 }
 
-QString tst_Autostart::execLine()
+QString TestAutostart::execLine()
 {
     QFile entry(Autostart::location());
     if (!entry.open(QIODevice::ReadOnly))
@@ -47,7 +47,7 @@ QString tst_Autostart::execLine()
     return {};
 }
 
-void tst_Autostart::location()
+void TestAutostart::location()
 {
     const QString config = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
     QVERIFY(!config.isEmpty());
@@ -58,7 +58,7 @@ void tst_Autostart::location()
     qputenv("XDG_CONFIG_HOME", saved);
 }
 
-void tst_Autostart::locationIgnoresRelativeConfigHome()
+void TestAutostart::locationIgnoresRelativeConfigHome()
 {
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", "relative/config");
@@ -66,7 +66,7 @@ void tst_Autostart::locationIgnoresRelativeConfigHome()
     qputenv("XDG_CONFIG_HOME", saved);
 }
 
-void tst_Autostart::command_data()
+void TestAutostart::command_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("exec");
@@ -88,7 +88,7 @@ void tst_Autostart::command_data()
                                 << QStringLiteral("\"/tmp/a\\nExec=evil/vantrel\" -h");
 }
 
-void tst_Autostart::command()
+void TestAutostart::command()
 {
     QFETCH(QString, program);
     QFETCH(QString, exec);
@@ -104,7 +104,7 @@ void tst_Autostart::command()
     QCOMPARE(execLines, 1);
 }
 
-void tst_Autostart::enableWritesEntry()
+void TestAutostart::enableWritesEntry()
 {
     QVERIFY(!Autostart::isEnabled());
     QVERIFY(Autostart::enable(QStringLiteral("/opt/vantrel/vantrel")));
@@ -118,7 +118,7 @@ void tst_Autostart::enableWritesEntry()
     QVERIFY(lines.contains(QStringLiteral("Exec=\"/opt/vantrel/vantrel\" -h")));
 }
 
-void tst_Autostart::disableRemoves()
+void TestAutostart::disableRemoves()
 {
     QVERIFY(Autostart::disable()); // absent: nothing to do, no failure
     QVERIFY(Autostart::enable(QStringLiteral("/opt/vantrel/vantrel")));
@@ -128,7 +128,7 @@ void tst_Autostart::disableRemoves()
     QVERIFY(Autostart::disable());
 }
 
-void tst_Autostart::enableCreatesFolderAndReplaces()
+void TestAutostart::enableCreatesFolderAndReplaces()
 {
     QDir(QFileInfo(Autostart::location()).absolutePath()).removeRecursively();
     QVERIFY(Autostart::enable(QStringLiteral("/first/vantrel")));
@@ -136,7 +136,7 @@ void tst_Autostart::enableCreatesFolderAndReplaces()
     QCOMPARE(execLine(), QStringLiteral("\"/second/vantrel\" -h"));
 }
 
-void tst_Autostart::launcherRunsProgram_data()
+void TestAutostart::launcherRunsProgram_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::newRow("blank") << QStringLiteral("my programs");
@@ -146,7 +146,7 @@ void tst_Autostart::launcherRunsProgram_data()
 }
 
 // GLib's launcher reads the entry as a session would and runs the program it names.
-void tst_Autostart::launcherRunsProgram()
+void TestAutostart::launcherRunsProgram()
 {
     QFETCH(QString, folder);
     const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
@@ -179,5 +179,5 @@ void tst_Autostart::launcherRunsProgram()
     QCOMPARE(QString::fromUtf8(args.readAll()), program + QStringLiteral("\n-h\n"));
 }
 
-QTEST_GUILESS_MAIN(tst_Autostart)
+QTEST_GUILESS_MAIN(TestAutostart)
 #include "tst_Autostart.moc"

@@ -20,7 +20,7 @@ Q_DECLARE_METATYPE(InstallerSignature::Result)
 // The installer's appended signature checked against a PKI made with the openssl command line,
 // files signed the way a service signs them: good files of each key type pass; every damage, every
 // wrong signer, chain and time, and a missing trust are refused with their own result.
-class tst_InstallerSignature : public QObject
+class TestInstallerSignature : public QObject
 {
     Q_OBJECT
 private slots:
@@ -52,7 +52,7 @@ private:
     int signatureSize_ = 0;
 };
 
-void tst_InstallerSignature::initTestCase()
+void TestInstallerSignature::initTestCase()
 {
     qunsetenv("VANTREL_UPDATE_CA_FILE");
     qunsetenv("VANTREL_UPDATE_PUBLISHER");
@@ -69,7 +69,7 @@ void tst_InstallerSignature::initTestCase()
     QVERIFY(signatureSize_ > 0);
 }
 
-QString tst_InstallerSignature::write(const QString& name, const QByteArray& bytes) const
+QString TestInstallerSignature::write(const QString& name, const QByteArray& bytes) const
 {
     const QString path = dir_.filePath(name);
     QFile file(path);
@@ -78,7 +78,7 @@ QString tst_InstallerSignature::write(const QString& name, const QByteArray& byt
     return path;
 }
 
-QByteArray tst_InstallerSignature::signedBy(Signer signer, SignedInstaller::Chain chain)
+QByteArray TestInstallerSignature::signedBy(Signer signer, SignedInstaller::Chain chain)
 {
     QString error;
     const QByteArray bytes = pki_.sign(payload_, signer, &error, chain);
@@ -88,7 +88,7 @@ QByteArray tst_InstallerSignature::signedBy(Signer signer, SignedInstaller::Chai
 }
 
 // A signature of the payload made with other openssl cms options, in DER.
-QByteArray tst_InstallerSignature::cms(const QStringList& options, QString* error) const
+QByteArray TestInstallerSignature::cms(const QStringList& options, QString* error) const
 {
     const QString in = write(QStringLiteral("cms-in"), payload_);
     const QString out = dir_.filePath(QStringLiteral("cms-out"));
@@ -103,13 +103,13 @@ QByteArray tst_InstallerSignature::cms(const QStringList& options, QString* erro
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray tst_InstallerSignature::read(const QString& path)
+QByteArray TestInstallerSignature::read(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray tst_InstallerSignature::flipped(QByteArray bytes, int index)
+QByteArray TestInstallerSignature::flipped(QByteArray bytes, int index)
 {
     if (index < 0)
         index += bytes.size();
@@ -117,13 +117,13 @@ QByteArray tst_InstallerSignature::flipped(QByteArray bytes, int index)
     return bytes;
 }
 
-QByteArray tst_InstallerSignature::withLength(QByteArray file, quint32 length)
+QByteArray TestInstallerSignature::withLength(QByteArray file, quint32 length)
 {
     const QByteArray trailer = SignedInstaller::trailer(length);
     return file.replace(file.size() - trailer.size(), trailer.size(), trailer);
 }
 
-void tst_InstallerSignature::verify_data()
+void TestInstallerSignature::verify_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<Result>("expected");
@@ -225,7 +225,7 @@ void tst_InstallerSignature::verify_data()
     QTest::newRow("signer not yet valid") << signedBy(Signer::NotYetValid) << Result::NotValidNow;
 }
 
-void tst_InstallerSignature::verify()
+void TestInstallerSignature::verify()
 {
     QFETCH(QByteArray, file);
     QFETCH(Result, expected);
@@ -240,7 +240,7 @@ void tst_InstallerSignature::verify()
         QVERIFY(!why.isEmpty() && why != QLatin1String("left from before"));
 }
 
-void tst_InstallerSignature::trust_data()
+void TestInstallerSignature::trust_data()
 {
     QTest::addColumn<QString>("caFile");
     QTest::addColumn<QByteArray>("caPem");
@@ -288,7 +288,7 @@ void tst_InstallerSignature::trust_data()
         << Result::Unsigned;
 }
 
-void tst_InstallerSignature::trust()
+void TestInstallerSignature::trust()
 {
     QFETCH(QString, caFile);
     QFETCH(QByteArray, caPem);
@@ -301,7 +301,7 @@ void tst_InstallerSignature::trust()
              expectedUnsigned);
 }
 
-void tst_InstallerSignature::unreadable_data()
+void TestInstallerSignature::unreadable_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<Result>("expected");
@@ -313,7 +313,7 @@ void tst_InstallerSignature::unreadable_data()
     QTest::newRow("FIFO") << fifo << Result::Unreadable;
 }
 
-void tst_InstallerSignature::unreadable()
+void TestInstallerSignature::unreadable()
 {
     QFETCH(QString, path);
     QFETCH(Result, expected);
@@ -326,7 +326,7 @@ void tst_InstallerSignature::unreadable()
 
 // The check through a descriptor judges the file the descriptor holds, not what its name comes to
 // name later, and leaves the descriptor's offset where it was.
-void tst_InstallerSignature::descriptorKeepsTheCheckedFile()
+void TestInstallerSignature::descriptorKeepsTheCheckedFile()
 {
     const QString path = write(QStringLiteral("held.run"), good_);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -345,7 +345,7 @@ void tst_InstallerSignature::descriptorKeepsTheCheckedFile()
 }
 
 // The roots are the content of the file the build was given, taken into the program.
-void tst_InstallerSignature::buildTrustIsEmbedded()
+void TestInstallerSignature::buildTrustIsEmbedded()
 {
     const QString setting = QStringLiteral(VANTREL_UPDATE_CA_FILE_SETTING);
     const Trust trust = InstallerSignature::buildTrust();
@@ -359,7 +359,7 @@ void tst_InstallerSignature::buildTrustIsEmbedded()
     }
 }
 
-void tst_InstallerSignature::configuredTrust_data()
+void TestInstallerSignature::configuredTrust_data()
 {
     QTest::addColumn<QByteArray>("caFile");
     QTest::addColumn<QByteArray>("publisher");
@@ -372,7 +372,7 @@ void tst_InstallerSignature::configuredTrust_data()
     QTest::newRow("both set empty") << QByteArray("") << QByteArray("") << false << false;
 }
 
-void tst_InstallerSignature::configuredTrust()
+void TestInstallerSignature::configuredTrust()
 {
     QFETCH(QByteArray, caFile);
     QFETCH(QByteArray, publisher);
@@ -406,7 +406,7 @@ void tst_InstallerSignature::configuredTrust()
     }
 }
 
-void tst_InstallerSignature::describeNamesEachResult()
+void TestInstallerSignature::describeNamesEachResult()
 {
     const Result all[]
         = { Result::Verified,       Result::Unreadable,   Result::Unsigned,       Result::Malformed,
@@ -421,5 +421,5 @@ void tst_InstallerSignature::describeNamesEachResult()
     QCOMPARE(texts.size(), int(sizeof all / sizeof all[0]));
 }
 
-QTEST_GUILESS_MAIN(tst_InstallerSignature)
+QTEST_GUILESS_MAIN(TestInstallerSignature)
 #include "tst_InstallerSignature.moc"

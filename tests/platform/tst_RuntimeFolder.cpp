@@ -86,7 +86,7 @@ private:
 
 } // namespace
 
-class tst_RuntimeFolder : public QObject
+class TestRuntimeFolder : public QObject
 {
     Q_OBJECT
 
@@ -110,7 +110,7 @@ private:
     QTemporaryDir* dir_ = nullptr;
 };
 
-void tst_RuntimeFolder::init()
+void TestRuntimeFolder::init()
 {
     runtime_ = qgetenv("XDG_RUNTIME_DIR");
     temp_ = qgetenv("TMPDIR");
@@ -120,13 +120,13 @@ void tst_RuntimeFolder::init()
     QVERIFY(dir_->isValid());
 }
 
-void tst_RuntimeFolder::cleanup()
+void TestRuntimeFolder::cleanup()
 {
     qputenv("XDG_RUNTIME_DIR", runtime_);
     qputenv("TMPDIR", temp_);
 }
 
-void tst_RuntimeFolder::privateFolderInRuntimeFolder()
+void TestRuntimeFolder::privateFolderInRuntimeFolder()
 {
     const QString folder = RuntimeFolder::privateFolder();
     QCOMPARE(folder,
@@ -136,7 +136,7 @@ void tst_RuntimeFolder::privateFolderInRuntimeFolder()
     QCOMPARE(RuntimeFolder::privateFolder(), folder);
 }
 
-void tst_RuntimeFolder::linkInRuntimePathIsResolved()
+void TestRuntimeFolder::linkInRuntimePathIsResolved()
 {
     // The runtime folder itself is a real folder, but the way to it goes through a link.
     const QString real = dir_->path() + QStringLiteral("/real");
@@ -153,7 +153,7 @@ void tst_RuntimeFolder::linkInRuntimePathIsResolved()
 
 // Qt gives no runtime folder when neither XDG_RUNTIME_DIR nor its own fallback in the temporary
 // folder is usable: both are files here.
-void tst_RuntimeFolder::withoutRuntimeFolder()
+void TestRuntimeFolder::withoutRuntimeFolder()
 {
     const QString notAFolder = dir_->path() + QStringLiteral("/not-a-folder");
     QFile file(notAFolder);
@@ -167,7 +167,7 @@ void tst_RuntimeFolder::withoutRuntimeFolder()
     QVERIFY(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).isEmpty());
 }
 
-void tst_RuntimeFolder::fallbackWithoutRuntimeFolder_data()
+void TestRuntimeFolder::fallbackWithoutRuntimeFolder_data()
 {
     QTest::addColumn<QString>("planted"); // what is at the fallback path beforehand
     QTest::addColumn<bool>("accepted");
@@ -181,7 +181,7 @@ void tst_RuntimeFolder::fallbackWithoutRuntimeFolder_data()
     QTest::newRow("a file") << QStringLiteral("file") << false;
 }
 
-void tst_RuntimeFolder::fallbackWithoutRuntimeFolder()
+void TestRuntimeFolder::fallbackWithoutRuntimeFolder()
 {
     QFETCH(QString, planted);
     QFETCH(bool, accepted);
@@ -225,7 +225,7 @@ void tst_RuntimeFolder::fallbackWithoutRuntimeFolder()
     QCOMPARE(modeOf(folder), 0700);
 }
 
-void tst_RuntimeFolder::openPrivateFolderIsRefused()
+void TestRuntimeFolder::openPrivateFolderIsRefused()
 {
     const QString runtime = dir_->path() + QStringLiteral("/runtime");
     QVERIFY(QDir().mkpath(runtime + QStringLiteral("/vantrel")));
@@ -237,7 +237,7 @@ void tst_RuntimeFolder::openPrivateFolderIsRefused()
     QVERIFY(RuntimeFolder::privateFolder().isEmpty());
 }
 
-void tst_RuntimeFolder::sessionFolder()
+void TestRuntimeFolder::sessionFolder()
 {
     const QString folder = RuntimeFolder::sessionFolder();
     QCOMPARE(folder,
@@ -257,7 +257,7 @@ void tst_RuntimeFolder::sessionFolder()
     QVERIFY(QFileInfo::exists(folder));
 }
 
-void tst_RuntimeFolder::staleSessionsRemoved()
+void TestRuntimeFolder::staleSessionsRemoved()
 {
     const QString own = RuntimeFolder::sessionFolder();
     SessionHolder killed;
@@ -298,7 +298,7 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], kHoldSession) == 0)
         return holdSession(argc, argv);
     QCoreApplication app(argc, argv);
-    tst_RuntimeFolder test;
+    TestRuntimeFolder test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

@@ -104,7 +104,7 @@ QStringList entries(const QString& folder)
 
 } // namespace
 
-class tst_SingleApplication : public QObject
+class TestSingleApplication : public QObject
 {
     Q_OBJECT
 
@@ -120,7 +120,7 @@ private:
     static bool plantUnsafeFolder(const QString& temp, bool anotherUser, QProcessEnvironment* environment);
 };
 
-void tst_SingleApplication::secondInstanceWakesTheFirst()
+void TestSingleApplication::secondInstanceWakesTheFirst()
 {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     Instance first(environment);
@@ -139,14 +139,14 @@ void tst_SingleApplication::secondInstanceWakesTheFirst()
     QCOMPARE(first.value("message"), QByteArray("hello"));
 }
 
-void tst_SingleApplication::unsafeFolderSkipsTheCheck_data()
+void TestSingleApplication::unsafeFolderSkipsTheCheck_data()
 {
     QTest::addColumn<bool>("anotherUser");
     QTest::newRow("another user's folder") << true;
     QTest::newRow("folder open to others") << false;
 }
 
-void tst_SingleApplication::unsafeFolderSkipsTheCheck()
+void TestSingleApplication::unsafeFolderSkipsTheCheck()
 {
     QFETCH(bool, anotherUser);
     if (anotherUser && ::geteuid() != 0)
@@ -172,7 +172,7 @@ void tst_SingleApplication::unsafeFolderSkipsTheCheck()
     QCOMPARE(entries(planted), QStringList());
 }
 
-bool tst_SingleApplication::plantUnsafeFolder(const QString& temp, bool anotherUser,
+bool TestSingleApplication::plantUnsafeFolder(const QString& temp, bool anotherUser,
                                               QProcessEnvironment* environment)
 {
     // No runtime folder from Qt: XDG_RUNTIME_DIR and Qt's own fallback are files.
@@ -200,7 +200,7 @@ bool tst_SingleApplication::plantUnsafeFolder(const QString& temp, bool anotherU
 }
 
 // The program itself: the skipped check is in its diagnostic log, and it runs.
-void tst_SingleApplication::programLogsTheSkippedCheck()
+void TestSingleApplication::programLogsTheSkippedCheck()
 {
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
@@ -229,7 +229,7 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], kInstance) == 0)
         return runInstance(argc, argv);
     QCoreApplication app(argc, argv);
-    tst_SingleApplication test;
+    TestSingleApplication test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

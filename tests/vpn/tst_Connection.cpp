@@ -8,7 +8,7 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
-class tst_Connection : public QObject
+class TestConnection : public QObject
 {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ private slots:
     void oneConnectorPerConnection();
 };
 
-void tst_Connection::errorTexts_data()
+void TestConnection::errorTexts_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
@@ -35,7 +35,7 @@ void tst_Connection::errorTexts_data()
     QTest::newRow("8") << 8 << QStringLiteral("Code error: 8");
 }
 
-void tst_Connection::errorTexts()
+void TestConnection::errorTexts()
 {
     QFETCH(int, code);
     QFETCH(QString, text);
@@ -46,7 +46,7 @@ void tst_Connection::errorTexts()
     QCOMPARE(errors.first().at(0).toString(), text);
 }
 
-void tst_Connection::statistics()
+void TestConnection::statistics()
 {
     Connection connection;
     QSignalSpy figures(&connection, &Connection::statisticsChanged);
@@ -75,7 +75,7 @@ void tst_Connection::statistics()
     QCOMPARE(last(), (QList<double> { 10, 20, 10, 20 }));
 }
 
-void tst_Connection::noConfigurationFile_data()
+void TestConnection::noConfigurationFile_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("host");
@@ -96,7 +96,7 @@ void tst_Connection::noConfigurationFile_data()
                                  << QStringLiteral("1194 tcp\nup x");
 }
 
-void tst_Connection::noConfigurationFile()
+void TestConnection::noConfigurationFile()
 {
     QFETCH(QString, path);
     QFETCH(QString, host);
@@ -121,7 +121,7 @@ void tst_Connection::noConfigurationFile()
     QVERIFY(!Connection::connector()->isRunning());
 }
 
-void tst_Connection::disconnectWithoutConnection()
+void TestConnection::disconnectWithoutConnection()
 {
     Connection connection;
     QSignalSpy disconnected(&connection, &Connection::disconnected);
@@ -132,7 +132,7 @@ void tst_Connection::disconnectWithoutConnection()
     QCOMPARE(errors.size(), 0);
 }
 
-void tst_Connection::oneConnectorPerConnection()
+void TestConnection::oneConnectorPerConnection()
 {
     QVERIFY(!Connection::connector());
     {
@@ -145,5 +145,5 @@ void tst_Connection::oneConnectorPerConnection()
     QVERIFY(!Connection::instance());
 }
 
-QTEST_GUILESS_MAIN(tst_Connection)
+QTEST_GUILESS_MAIN(TestConnection)
 #include "tst_Connection.moc"

@@ -34,7 +34,7 @@ protected:
 
 } // namespace
 
-class tst_DownloadConfig : public QObject
+class TestDownloadConfig : public QObject
 {
     Q_OBJECT
 
@@ -44,7 +44,7 @@ private slots:
     void unreachable();
 };
 
-void tst_DownloadConfig::download_data()
+void TestDownloadConfig::download_data()
 {
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<QByteArray>("body");
@@ -58,7 +58,7 @@ void tst_DownloadConfig::download_data()
     QTest::newRow("HTTP error") << QByteArray("404 Not Found") << QByteArray("missing") << QByteArray();
 }
 
-void tst_DownloadConfig::download()
+void TestDownloadConfig::download()
 {
     QFETCH(QByteArray, status);
     QFETCH(QByteArray, body);
@@ -72,7 +72,7 @@ void tst_DownloadConfig::download()
     QVERIFY(server.lastRequest.startsWith("GET /config.ovpn HTTP/1.1\r\n"));
 }
 
-void tst_DownloadConfig::unreachable()
+void TestDownloadConfig::unreachable()
 {
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost));
@@ -81,5 +81,5 @@ void tst_DownloadConfig::unreachable()
     QCOMPARE(downloadConfigSync(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port))), QByteArray());
 }
 
-QTEST_GUILESS_MAIN(tst_DownloadConfig)
+QTEST_GUILESS_MAIN(TestDownloadConfig)
 #include "tst_DownloadConfig.moc"

@@ -27,7 +27,7 @@ bool request(F f)
 
 } // namespace
 
-class tst_HelperOperations : public QObject
+class TestHelperOperations : public QObject
 {
     Q_OBJECT
 
@@ -46,7 +46,7 @@ private:
     OpenVPNConnectorQt connector_;
 };
 
-void tst_HelperOperations::init()
+void TestHelperOperations::init()
 {
     helper_ = std::make_unique<ScriptedHelper>();
     const QString path = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/ops.sock");
@@ -54,7 +54,7 @@ void tst_HelperOperations::init()
     qputenv("VANTREL_HELPER_SOCKET", path.toLocal8Bit());
 }
 
-void tst_HelperOperations::replyByte_data()
+void TestHelperOperations::replyByte_data()
 {
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("expected");
@@ -63,7 +63,7 @@ void tst_HelperOperations::replyByte_data()
     QTest::newRow("2 is yes") << 2 << true;
 }
 
-void tst_HelperOperations::replyByte()
+void TestHelperOperations::replyByte()
 {
     QFETCH(int, result);
     QFETCH(bool, expected);
@@ -82,7 +82,7 @@ void tst_HelperOperations::replyByte()
     QCOMPARE(helper_->requests.size(), 7);
 }
 
-void tst_HelperOperations::payloads()
+void TestHelperOperations::payloads()
 {
     FirewallOptions options;
     options.killConnect = true;
@@ -109,7 +109,7 @@ void tst_HelperOperations::payloads()
     QCOMPARE(r.at(4).command, HelperRequest::DisableFirewall);
 }
 
-void tst_HelperOperations::tooLongAddressListIsNotSent()
+void TestHelperOperations::tooLongAddressListIsNotSent()
 {
     FirewallOptions options;
     OpenVPNConnectorQt* c = &connector_;
@@ -123,7 +123,7 @@ void tst_HelperOperations::tooLongAddressListIsNotSent()
     QCOMPARE(helper_->requests.size(), 1);
 }
 
-void tst_HelperOperations::runWithResult()
+void TestHelperOperations::runWithResult()
 {
     helper_->setReply(1, 0xDEADBEEF);
     quint32 value = 0;
@@ -135,7 +135,7 @@ void tst_HelperOperations::runWithResult()
     QCOMPARE(helper_->requests.first().commandLine, QStringLiteral("prog --x"));
 }
 
-void tst_HelperOperations::helperMissing()
+void TestHelperOperations::helperMissing()
 {
     qputenv("VANTREL_HELPER_SOCKET", QByteArray("/nonexistent/vantrel-helper.sock"));
     OpenVPNConnectorQt* c = &connector_;
@@ -144,7 +144,7 @@ void tst_HelperOperations::helperMissing()
 }
 
 // The stand-in changes neither firewall nor clock, so by default it says so.
-void tst_HelperOperations::standInAnswersNotSupported()
+void TestHelperOperations::standInAnswersNotSupported()
 {
     QTemporaryDir dir;
     HelperStandIn standIn;
@@ -157,5 +157,5 @@ void tst_HelperOperations::standInAnswersNotSupported()
     QTRY_VERIFY(standIn.journal().contains(QLatin1String("request")));
 }
 
-QTEST_GUILESS_MAIN(tst_HelperOperations)
+QTEST_GUILESS_MAIN(TestHelperOperations)
 #include "tst_HelperOperations.moc"

@@ -37,7 +37,7 @@ QByteArray tail()
 
 } // namespace
 
-class tst_MakeOVPNFile : public QObject
+class TestMakeOVPNFile : public QObject
 {
     Q_OBJECT
 
@@ -55,7 +55,7 @@ private slots:
     void openVpnSkipsWindowsDirectives();
 };
 
-void tst_MakeOVPNFile::plainFile_data()
+void TestMakeOVPNFile::plainFile_data()
 {
     QTest::addColumn<QString>("proto");
     QTest::addColumn<QStringList>("ports");
@@ -86,7 +86,7 @@ void tst_MakeOVPNFile::plainFile_data()
                                  << QByteArray("client") << QByteArray("client");
 }
 
-void tst_MakeOVPNFile::plainFile()
+void TestMakeOVPNFile::plainFile()
 {
     QFETCH(QString, proto);
     QFETCH(QStringList, ports);
@@ -104,7 +104,7 @@ void tst_MakeOVPNFile::plainFile()
     QCOMPARE(contents(writer.fileName), expected);
 }
 
-void tst_MakeOVPNFile::stealthFile()
+void TestMakeOVPNFile::stealthFile()
 {
     MakeOVPNFile writer;
     ConfigServer c
@@ -118,7 +118,7 @@ void tst_MakeOVPNFile::stealthFile()
                  + "client\nsocket-flags TCP_NODELAY\nconnect-timeout 10\n#udp fast-io\n" + tail());
 }
 
-void tst_MakeOVPNFile::secondJobReplacesFirst_data()
+void TestMakeOVPNFile::secondJobReplacesFirst_data()
 {
     QTest::addColumn<bool>("firstRemoved");
     QTest::newRow("first file still there") << false;
@@ -126,7 +126,7 @@ void tst_MakeOVPNFile::secondJobReplacesFirst_data()
 }
 
 // Every job writes a fresh file and the one before it goes.
-void tst_MakeOVPNFile::secondJobReplacesFirst()
+void TestMakeOVPNFile::secondJobReplacesFirst()
 {
     QFETCH(bool, firstRemoved);
     MakeOVPNFile writer;
@@ -146,7 +146,7 @@ void tst_MakeOVPNFile::secondJobReplacesFirst()
         1);
 }
 
-void tst_MakeOVPNFile::emptyCertificate()
+void TestMakeOVPNFile::emptyCertificate()
 {
     MakeOVPNFile writer;
     ConfigServer c = record(QStringLiteral("udp"), "client");
@@ -156,7 +156,7 @@ void tst_MakeOVPNFile::emptyCertificate()
                 .endsWith("client\r\n<cert>\r\n\r\n</cert>\r\n\r\n<key>\r\nKEY\r\n</key>\r\n"));
 }
 
-void tst_MakeOVPNFile::refusesUnsafeValues_data()
+void TestMakeOVPNFile::refusesUnsafeValues_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("port");
@@ -172,7 +172,7 @@ void tst_MakeOVPNFile::refusesUnsafeValues_data()
     QTest::newRow("signed port") << QStringLiteral("10.0.0.1") << QStringLiteral("+80");
 }
 
-void tst_MakeOVPNFile::refusesUnsafeValues()
+void TestMakeOVPNFile::refusesUnsafeValues()
 {
     QFETCH(QString, host);
     QFETCH(QString, port);
@@ -186,7 +186,7 @@ void tst_MakeOVPNFile::refusesUnsafeValues()
     QVERIFY(writer.fileName.isEmpty());
 }
 
-void tst_MakeOVPNFile::refusalEmptiesEarlierFile()
+void TestMakeOVPNFile::refusalEmptiesEarlierFile()
 {
     MakeOVPNFile writer;
     ConfigServer c = record(QStringLiteral("udp"), "client");
@@ -205,7 +205,7 @@ void tst_MakeOVPNFile::refusalEmptiesEarlierFile()
     QVERIFY(!writer.makeStealthOvpn(stealth));
 }
 
-void tst_MakeOVPNFile::fileIsPrivateAndRemoved()
+void TestMakeOVPNFile::fileIsPrivateAndRemoved()
 {
     QString path;
     {
@@ -228,7 +228,7 @@ void tst_MakeOVPNFile::fileIsPrivateAndRemoved()
 }
 
 // OpenVPN on Linux stops at the first unknown directive; the ignore line must let it read on.
-void tst_MakeOVPNFile::openVpnSkipsWindowsDirectives()
+void TestMakeOVPNFile::openVpnSkipsWindowsDirectives()
 {
     MakeOVPNFile writer;
     QByteArray templ = "client\ndev null\nifconfig-noexec\nroute-noexec\n";
@@ -249,5 +249,5 @@ void tst_MakeOVPNFile::openVpnSkipsWindowsDirectives()
     QVERIFY2(output.contains("You must define CA file"), output.constData());
 }
 
-QTEST_GUILESS_MAIN(tst_MakeOVPNFile)
+QTEST_GUILESS_MAIN(TestMakeOVPNFile)
 #include "tst_MakeOVPNFile.moc"

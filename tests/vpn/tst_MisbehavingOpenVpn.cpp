@@ -72,7 +72,7 @@ QStringList marks(const QString& folder, const QString& what)
 
 } // namespace
 
-class tst_MisbehavingOpenVpn : public QObject
+class TestMisbehavingOpenVpn : public QObject
 {
     Q_OBJECT
 
@@ -90,7 +90,7 @@ private:
     QTemporaryDir dir_;
 };
 
-void tst_MisbehavingOpenVpn::initTestCase()
+void TestMisbehavingOpenVpn::initTestCase()
 {
     if (HelperProcess::binary().isEmpty())
         QSKIP("no helper program in this build");
@@ -105,12 +105,12 @@ void tst_MisbehavingOpenVpn::initTestCase()
     }
 }
 
-bool tst_MisbehavingOpenVpn::startHelper(HelperProcess* helper, const QString& script)
+bool TestMisbehavingOpenVpn::startHelper(HelperProcess* helper, const QString& script)
 {
     return helper->start({ QStringLiteral("--openvpn"), dir_.filePath(script) });
 }
 
-QString tst_MisbehavingOpenVpn::writeConfig(MakeOVPNFile* writer)
+QString TestMisbehavingOpenVpn::writeConfig(MakeOVPNFile* writer)
 {
     ConfigServer config;
     config.proto = QStringLiteral("udp");
@@ -124,7 +124,7 @@ QString tst_MisbehavingOpenVpn::writeConfig(MakeOVPNFile* writer)
 
 // No stand-in left running, the helper journalled its end, and no secret file of the run is on the
 // client's disk.
-void tst_MisbehavingOpenVpn::checkNothingLeft(const HelperProcess& helper, const QString& script)
+void TestMisbehavingOpenVpn::checkNothingLeft(const HelperProcess& helper, const QString& script)
 {
     const QStringList requests = helper.journal(QStringLiteral("request"));
     QVERIFY(!requests.isEmpty());
@@ -145,7 +145,7 @@ void tst_MisbehavingOpenVpn::checkNothingLeft(const HelperProcess& helper, const
              QStringList());
 }
 
-void tst_MisbehavingOpenVpn::stopEndsTheRun_data()
+void TestMisbehavingOpenVpn::stopEndsTheRun_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("mark");
@@ -156,7 +156,7 @@ void tst_MisbehavingOpenVpn::stopEndsTheRun_data()
 
 // A cancel while OpenVPN is still starting, or while its interface is silent: the run ends at once,
 // and the helper ends that OpenVPN before the run reports its end.
-void tst_MisbehavingOpenVpn::stopEndsTheRun()
+void TestMisbehavingOpenVpn::stopEndsTheRun()
 {
     QFETCH(QString, script);
     QFETCH(QString, mark);
@@ -181,7 +181,7 @@ void tst_MisbehavingOpenVpn::stopEndsTheRun()
 }
 
 // A silent interface, and nobody cancels: the handshake limit ends the run with error 1.
-void tst_MisbehavingOpenVpn::silentInterfaceEndsByItself()
+void TestMisbehavingOpenVpn::silentInterfaceEndsByItself()
 {
     HelperProcess helper;
     QVERIFY2(startHelper(&helper, QStringLiteral("silent.py")), qPrintable(helper.errorOutput()));
@@ -200,5 +200,5 @@ void tst_MisbehavingOpenVpn::silentInterfaceEndsByItself()
     QVERIFY(helper.stop());
 }
 
-QTEST_GUILESS_MAIN(tst_MisbehavingOpenVpn)
+QTEST_GUILESS_MAIN(TestMisbehavingOpenVpn)
 #include "tst_MisbehavingOpenVpn.moc"

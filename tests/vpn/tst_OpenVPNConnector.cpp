@@ -143,7 +143,7 @@ int Session::counter = 0;
 
 } // namespace
 
-class tst_OpenVPNConnector : public QObject
+class TestOpenVPNConnector : public QObject
 {
     Q_OBJECT
 
@@ -175,7 +175,7 @@ private slots:
     void reportsKeepTheirOrder();
 };
 
-void tst_OpenVPNConnector::launchAndManagementPassword()
+void TestOpenVPNConnector::launchAndManagementPassword()
 {
     Session s;
     s.start();
@@ -213,7 +213,7 @@ void tst_OpenVPNConnector::launchAndManagementPassword()
     QVERIFY(t.management->passwordReceived() != first);
 }
 
-void tst_OpenVPNConnector::lineHandling_data()
+void TestOpenVPNConnector::lineHandling_data()
 {
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<QStringList>("expected");
@@ -282,7 +282,7 @@ void tst_OpenVPNConnector::lineHandling_data()
                                        << strings({ "log:>LOG:1,,before" });
 }
 
-void tst_OpenVPNConnector::lineHandling()
+void TestOpenVPNConnector::lineHandling()
 {
     QFETCH(QByteArray, lines);
     QFETCH(QStringList, expected);
@@ -293,7 +293,7 @@ void tst_OpenVPNConnector::lineHandling()
     QCOMPARE(s.events, expected);
 }
 
-void tst_OpenVPNConnector::credentials_data()
+void TestOpenVPNConnector::credentials_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
@@ -313,7 +313,7 @@ void tst_OpenVPNConnector::credentials_data()
                            << QByteArray("password \"Auth\" \"\"");
 }
 
-void tst_OpenVPNConnector::credentials()
+void TestOpenVPNConnector::credentials()
 {
     QFETCH(QString, user);
     QFETCH(QString, password);
@@ -332,7 +332,7 @@ void tst_OpenVPNConnector::credentials()
     QCOMPARE(s.events, QStringList());
 }
 
-void tst_OpenVPNConnector::credentialPromptInLowerCase()
+void TestOpenVPNConnector::credentialPromptInLowerCase()
 {
     Session s;
     s.start();
@@ -345,7 +345,7 @@ void tst_OpenVPNConnector::credentialPromptInLowerCase()
     QCOMPARE(s.management->received.size(), 4);
 }
 
-void tst_OpenVPNConnector::lineBreakInCredentialIsRefused_data()
+void TestOpenVPNConnector::lineBreakInCredentialIsRefused_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
@@ -360,7 +360,7 @@ void tst_OpenVPNConnector::lineBreakInCredentialIsRefused_data()
                                 << QByteArray(">PASSWORD:Need 'Auth' username/password\r\n");
 }
 
-void tst_OpenVPNConnector::lineBreakInCredentialIsRefused()
+void TestOpenVPNConnector::lineBreakInCredentialIsRefused()
 {
     QFETCH(QString, user);
     QFETCH(QString, password);
@@ -378,7 +378,7 @@ void tst_OpenVPNConnector::lineBreakInCredentialIsRefused()
     QCOMPARE(s.events.count(QStringLiteral("error:0")), 1);
 }
 
-void tst_OpenVPNConnector::longLineIsCut()
+void TestOpenVPNConnector::longLineIsCut()
 {
     Session s;
     s.start();
@@ -391,7 +391,7 @@ void tst_OpenVPNConnector::longLineIsCut()
     QCOMPARE(s.events.at(1), QStringLiteral("log:>LOG:1,,next\r"));
 }
 
-void tst_OpenVPNConnector::lateManagementPort()
+void TestOpenVPNConnector::lateManagementPort()
 {
     // OpenVPN takes a while to open its port; Linux refuses at once, so the attempts must be paced.
     Session s(2000);
@@ -400,7 +400,7 @@ void tst_OpenVPNConnector::lateManagementPort()
     QCOMPARE(s.events, QStringList());
 }
 
-void tst_OpenVPNConnector::managementPortNeverOpens()
+void TestOpenVPNConnector::managementPortNeverOpens()
 {
     Session s(-1);
     // The whole budget is spent before giving up (that it lasts seconds shows in the late-port test).
@@ -415,7 +415,7 @@ void tst_OpenVPNConnector::managementPortNeverOpens()
 
 // An interface that never completes the handshake ends the run with error 1 after the time limit,
 // and the helper is asked to end that OpenVPN.
-void tst_OpenVPNConnector::unfinishedHandshake_data()
+void TestOpenVPNConnector::unfinishedHandshake_data()
 {
     QTest::addColumn<QString>("behaviour");
     QTest::newRow("accepts and never speaks") << QStringLiteral("silent");
@@ -423,7 +423,7 @@ void tst_OpenVPNConnector::unfinishedHandshake_data()
     QTest::newRow("refuses the password") << QStringLiteral("wrong password");
 }
 
-void tst_OpenVPNConnector::unfinishedHandshake()
+void TestOpenVPNConnector::unfinishedHandshake()
 {
     QFETCH(QString, behaviour);
     Session s;
@@ -444,7 +444,7 @@ void tst_OpenVPNConnector::unfinishedHandshake()
     QCOMPARE(s.events, strings({ "error:1" }));
 }
 
-void tst_OpenVPNConnector::managementWithoutPasswordPrompt()
+void TestOpenVPNConnector::managementWithoutPasswordPrompt()
 {
     Session s;
     s.management->setAskPassword(false);
@@ -454,7 +454,7 @@ void tst_OpenVPNConnector::managementWithoutPasswordPrompt()
              (QList<QByteArray> { "state on all", "log on", "bytecount 1" }));
 }
 
-void tst_OpenVPNConnector::helperNotRunning()
+void TestOpenVPNConnector::helperNotRunning()
 {
     Session s;
     const QString missing = s.socketPath + QStringLiteral(".missing");
@@ -469,7 +469,7 @@ void tst_OpenVPNConnector::helperNotRunning()
     QVERIFY(s.commands().isEmpty());
 }
 
-void tst_OpenVPNConnector::helperClosesWithoutReply()
+void TestOpenVPNConnector::helperClosesWithoutReply()
 {
     Session s;
     s.helper.setSilent(true);
@@ -481,7 +481,7 @@ void tst_OpenVPNConnector::helperClosesWithoutReply()
     QCOMPARE(s.commands(), (QList<int> { 0, 6 }));
 }
 
-void tst_OpenVPNConnector::helperResultZeroStillLaunches()
+void TestOpenVPNConnector::helperResultZeroStillLaunches()
 {
     Session s;
     s.helper.setReply(0);
@@ -492,7 +492,7 @@ void tst_OpenVPNConnector::helperResultZeroStillLaunches()
                          QRegularExpression(QStringLiteral("did not confirm that OpenVPN has ended")));
 }
 
-void tst_OpenVPNConnector::stopSendsSigterm()
+void TestOpenVPNConnector::stopSendsSigterm()
 {
     Session s;
     s.start();
@@ -510,7 +510,7 @@ void tst_OpenVPNConnector::stopSendsSigterm()
 
 // stop() ends the run wherever it waits, and the helper ends the OpenVPN it started before the run
 // reports its end.
-void tst_OpenVPNConnector::stopAtEveryMoment_data()
+void TestOpenVPNConnector::stopAtEveryMoment_data()
 {
     QTest::addColumn<QString>("moment");
     QTest::newRow("waiting for the helper's answer") << QStringLiteral("helper");
@@ -520,7 +520,7 @@ void tst_OpenVPNConnector::stopAtEveryMoment_data()
     QTest::newRow("connected, OpenVPN keeps its interface open") << QStringLiteral("connected");
 }
 
-void tst_OpenVPNConnector::stopAtEveryMoment()
+void TestOpenVPNConnector::stopAtEveryMoment()
 {
     QFETCH(QString, moment);
     Session s(moment == QLatin1String("attempts") ? -1 : 0);
@@ -547,7 +547,7 @@ void tst_OpenVPNConnector::stopAtEveryMoment()
     QCOMPARE(s.management->received.contains("signal SIGTERM"), moment == QLatin1String("connected"));
 }
 
-void tst_OpenVPNConnector::restartAfterStop()
+void TestOpenVPNConnector::restartAfterStop()
 {
     Session s;
     s.start();
@@ -565,7 +565,7 @@ void tst_OpenVPNConnector::restartAfterStop()
 }
 
 // The once-only reports start afresh with every run.
-void tst_OpenVPNConnector::onceReportsPerRun()
+void TestOpenVPNConnector::onceReportsPerRun()
 {
     Session s;
     const QByteArray tap = ">LOG:1,,There are no TAP-Windows adapters on this system.\r\n";
@@ -583,7 +583,7 @@ void tst_OpenVPNConnector::onceReportsPerRun()
     }
 }
 
-void tst_OpenVPNConnector::lostManagementConnection()
+void TestOpenVPNConnector::lostManagementConnection()
 {
     Session s;
     s.start();
@@ -593,7 +593,7 @@ void tst_OpenVPNConnector::lostManagementConnection()
     QCOMPARE(s.commandsAtDisconnect, (QList<int> { 0, 6 }));
 }
 
-void tst_OpenVPNConnector::secretsNeverInLogSignal()
+void TestOpenVPNConnector::secretsNeverInLogSignal()
 {
     Session s;
     s.start(QStringLiteral("alice"), QStringLiteral("Pa55-secret"));
@@ -608,7 +608,7 @@ void tst_OpenVPNConnector::secretsNeverInLogSignal()
 
 // Reports reach the GUI thread in batches; whatever the batches, every report comes in the order
 // of OpenVPN's lines, and the end of the run comes last.
-void tst_OpenVPNConnector::reportsKeepTheirOrder()
+void TestOpenVPNConnector::reportsKeepTheirOrder()
 {
     Session s;
     s.start();
@@ -636,5 +636,5 @@ void tst_OpenVPNConnector::reportsKeepTheirOrder()
     QTRY_COMPARE_WITH_TIMEOUT(s.events, expected, 20000);
 }
 
-QTEST_GUILESS_MAIN(tst_OpenVPNConnector)
+QTEST_GUILESS_MAIN(TestOpenVPNConnector)
 #include "tst_OpenVPNConnector.moc"

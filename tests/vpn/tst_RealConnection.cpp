@@ -42,7 +42,7 @@ QByteArray readFile(const QString& path)
 
 } // namespace
 
-class tst_RealConnection : public QObject
+class TestRealConnection : public QObject
 {
     Q_OBJECT
 
@@ -77,7 +77,7 @@ private:
     QList<QByteArray> managementPasswords_;
 };
 
-void tst_RealConnection::initTestCase()
+void TestRealConnection::initTestCase()
 {
     if (geteuid() != 0)
         QSKIP("needs root: OpenVPN's server makes a tun device");
@@ -108,7 +108,7 @@ void tst_RealConnection::initTestCase()
              qPrintable(error));
 }
 
-void tst_RealConnection::cleanupTestCase()
+void TestRealConnection::cleanupTestCase()
 {
     stunnelServer_.stop();
     tcpServer_.stop();
@@ -117,13 +117,13 @@ void tst_RealConnection::cleanupTestCase()
     qInstallMessageHandler(nullptr);
 }
 
-void tst_RealConnection::cleanup()
+void TestRealConnection::cleanup()
 {
     // Every test leaves no OpenVPN of the helper behind.
     QTRY_VERIFY_WITH_TIMEOUT(openVpnProcesses().isEmpty(), 15000);
 }
 
-ServerInfo tst_RealConnection::server() const
+ServerInfo TestRealConnection::server() const
 {
     ServerInfo info;
     info.name = QStringLiteral("Local");
@@ -139,7 +139,7 @@ ServerInfo tst_RealConnection::server() const
     return info;
 }
 
-bool tst_RealConnection::writeConfig(const QString& proto, MakeOVPNFile* writer, StunnelManager* stunnel)
+bool TestRealConnection::writeConfig(const QString& proto, MakeOVPNFile* writer, StunnelManager* stunnel)
 {
     const ServerInfo info = server();
     ConfigServer config;
@@ -161,24 +161,24 @@ bool tst_RealConnection::writeConfig(const QString& proto, MakeOVPNFile* writer,
     return writer->makeOvpn(config);
 }
 
-QList<ProcessEntry> tst_RealConnection::openVpnProcesses() const
+QList<ProcessEntry> TestRealConnection::openVpnProcesses() const
 {
     return ProcessTable::childrenNamed(helper_.pid(), QStringLiteral("openvpn"));
 }
 
-QList<ProcessEntry> tst_RealConnection::stunnelClients(const StunnelManager& stunnel) const
+QList<ProcessEntry> TestRealConnection::stunnelClients(const StunnelManager& stunnel) const
 {
     return ProcessTable::withArgumentContaining(stunnel.configPath());
 }
 
 // Configuration and management password files in the session folder.
-QStringList tst_RealConnection::secretFiles()
+QStringList TestRealConnection::secretFiles()
 {
     return QDir(RuntimeFolder::sessionFolder())
         .entryList({ QStringLiteral("openvpn-*"), QStringLiteral("management-*") }, QDir::Files);
 }
 
-void tst_RealConnection::connectsAndDisconnects_data()
+void TestRealConnection::connectsAndDisconnects_data()
 {
     QTest::addColumn<QString>("proto");
     QTest::newRow("udp") << QStringLiteral("udp");
@@ -186,7 +186,7 @@ void tst_RealConnection::connectsAndDisconnects_data()
     QTest::newRow("stealth") << QStringLiteral("stealth");
 }
 
-void tst_RealConnection::connectsAndDisconnects()
+void TestRealConnection::connectsAndDisconnects()
 {
     QFETCH(QString, proto);
     MakeOVPNFile writer;
@@ -237,7 +237,7 @@ void tst_RealConnection::connectsAndDisconnects()
 
 // A second connect while connected ends the running OpenVPN first (SIGTERM, disconnected), then
 // connects again; one OpenVPN at a time.
-void tst_RealConnection::connectWhileConnected()
+void TestRealConnection::connectWhileConnected()
 {
     MakeOVPNFile writer;
     QVERIFY(writeConfig(QStringLiteral("udp"), &writer, nullptr));
@@ -261,7 +261,7 @@ void tst_RealConnection::connectWhileConnected()
     QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 2, 15000);
 }
 
-void tst_RealConnection::wrongPassword()
+void TestRealConnection::wrongPassword()
 {
     MakeOVPNFile writer;
     QVERIFY(writeConfig(QStringLiteral("udp"), &writer, nullptr));
@@ -277,7 +277,7 @@ void tst_RealConnection::wrongPassword()
     QCOMPARE(connected.count(), 0);
 }
 
-void tst_RealConnection::openVpnKilledFromOutside()
+void TestRealConnection::openVpnKilledFromOutside()
 {
     MakeOVPNFile writer;
     QVERIFY(writeConfig(QStringLiteral("tcp"), &writer, nullptr));
@@ -293,7 +293,7 @@ void tst_RealConnection::openVpnKilledFromOutside()
     QCOMPARE(disconnected.first().at(0).toBool(), false);
 }
 
-void tst_RealConnection::helperNotRunning()
+void TestRealConnection::helperNotRunning()
 {
     MakeOVPNFile writer;
     QVERIFY(writeConfig(QStringLiteral("udp"), &writer, nullptr));
@@ -311,7 +311,7 @@ void tst_RealConnection::helperNotRunning()
 }
 
 // Runs last (slots run in declaration order): every run above has written both logs.
-void tst_RealConnection::noSecretInAnyLog()
+void TestRealConnection::noSecretInAnyLog()
 {
     const QByteArray diagnostic = readFile(diagnosticLogPath());
     const QByteArray connectionLog = readFile(connectionLogPath());
@@ -334,5 +334,5 @@ void tst_RealConnection::noSecretInAnyLog()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_RealConnection)
+QTEST_GUILESS_MAIN(TestRealConnection)
 #include "tst_RealConnection.moc"

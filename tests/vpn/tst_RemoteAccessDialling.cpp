@@ -85,7 +85,7 @@ QString flatten(const QVariant& value)
 
 } // namespace
 
-class tst_RemoteAccessDialling : public QObject
+class TestRemoteAccessDialling : public QObject
 {
     Q_OBJECT
 
@@ -127,13 +127,13 @@ private:
     std::unique_ptr<LogLines> messages_;
 };
 
-void tst_RemoteAccessDialling::initTestCase()
+void TestRemoteAccessDialling::initTestCase()
 {
     qDBusRegisterMetaType<NmSettings>();
     qDBusRegisterMetaType<QMap<QString, QString>>();
 }
 
-void tst_RemoteAccessDialling::init()
+void TestRemoteAccessDialling::init()
 {
     QFile::remove(connectionLogPath());
     QFile::remove(diagnosticLogPath());
@@ -147,19 +147,19 @@ void tst_RemoteAccessDialling::init()
     QVERIFY2(bus_->isRunning(), qPrintable(bus_->errorString()));
 }
 
-void tst_RemoteAccessDialling::cleanup()
+void TestRemoteAccessDialling::cleanup()
 {
     bus_.reset();
     messages_.reset();
 }
 
-bool tst_RemoteAccessDialling::startNetworkManager()
+bool TestRemoteAccessDialling::startNetworkManager()
 {
     return bus_->startTemplate(kTemplate, kNm);
 }
 
 // The plugins' description files, as the distribution's packages install them.
-void tst_RemoteAccessDialling::writePlugins(bool pptp, bool l2tp)
+void TestRemoteAccessDialling::writePlugins(bool pptp, bool l2tp)
 {
     if (pptp)
         writeFile(
@@ -174,14 +174,14 @@ void tst_RemoteAccessDialling::writePlugins(bool pptp, bool l2tp)
 }
 
 // The counters of "lo", the interface of 127.0.0.1, which the mock gives the VPN connection.
-void tst_RemoteAccessDialling::writeCounters(quint64 received, quint64 sent)
+void TestRemoteAccessDialling::writeCounters(quint64 received, quint64 sent)
 {
     writeFile(sysfs_->filePath(QStringLiteral("lo/statistics/rx_bytes")),
               QByteArray::number(received) + '\n');
     writeFile(sysfs_->filePath(QStringLiteral("lo/statistics/tx_bytes")), QByteArray::number(sent) + '\n');
 }
 
-ServerInfo tst_RemoteAccessDialling::server(int protocol, const QString& address) const
+ServerInfo TestRemoteAccessDialling::server(int protocol, const QString& address) const
 {
     ServerInfo info;
     info.name = QStringLiteral("nl-1");
@@ -193,7 +193,7 @@ ServerInfo tst_RemoteAccessDialling::server(int protocol, const QString& address
     return info;
 }
 
-QString tst_RemoteAccessDialling::activePath()
+QString TestRemoteAccessDialling::activePath()
 {
     const QDBusMessage reply
         = bus_->call(kNm, kManager, QStringLiteral("Get"), { kNm, QStringLiteral("ActiveConnections") },
@@ -203,7 +203,7 @@ QString tst_RemoteAccessDialling::activePath()
     return paths.isEmpty() ? QString() : paths.last().path();
 }
 
-QStringList tst_RemoteAccessDialling::profiles()
+QStringList TestRemoteAccessDialling::profiles()
 {
     const QDBusMessage reply = bus_->call(kNm, kSettings, QStringLiteral("ListConnections"), {},
                                           QStringLiteral("org.freedesktop.NetworkManager.Settings"));
@@ -213,7 +213,7 @@ QStringList tst_RemoteAccessDialling::profiles()
     return result;
 }
 
-NmSettings tst_RemoteAccessDialling::settingsOf(const QString& profile)
+NmSettings TestRemoteAccessDialling::settingsOf(const QString& profile)
 {
     const QDBusMessage reply
         = bus_->call(kNm, profile, QStringLiteral("GetSettings"), {},
@@ -221,14 +221,14 @@ NmSettings tst_RemoteAccessDialling::settingsOf(const QString& profile)
     return qdbus_cast<NmSettings>(reply.arguments().value(0));
 }
 
-void tst_RemoteAccessDialling::setVpnState(const QString& path, uint state, uint reason)
+void TestRemoteAccessDialling::setVpnState(const QString& path, uint state, uint reason)
 {
     const QDBusMessage reply
         = bus_->call(kNm, kMockRoot, QStringLiteral("SetVpnState"), { path, state, reason });
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
 }
 
-void tst_RemoteAccessDialling::noNetworkManager_data()
+void TestRemoteAccessDialling::noNetworkManager_data()
 {
     QTest::addColumn<int>("protocol");
     QTest::addColumn<QString>("start");
@@ -237,7 +237,7 @@ void tst_RemoteAccessDialling::noNetworkManager_data()
 }
 
 // A bus without NetworkManager: no device to dial with.
-void tst_RemoteAccessDialling::noNetworkManager()
+void TestRemoteAccessDialling::noNetworkManager()
 {
     QFETCH(int, protocol);
     QFETCH(QString, start);
@@ -255,7 +255,7 @@ void tst_RemoteAccessDialling::noNetworkManager()
     QVERIFY(connectionLog().contains(QStringLiteral("Unable to find device with VPN PPTP")));
 }
 
-void tst_RemoteAccessDialling::noPlugin_data()
+void TestRemoteAccessDialling::noPlugin_data()
 {
     QTest::addColumn<int>("protocol");
     QTest::addColumn<bool>("pptpPlugin");
@@ -267,7 +267,7 @@ void tst_RemoteAccessDialling::noPlugin_data()
 }
 
 // NetworkManager runs but cannot serve the protocol: nothing is written, nothing dialled.
-void tst_RemoteAccessDialling::noPlugin()
+void TestRemoteAccessDialling::noPlugin()
 {
     QFETCH(int, protocol);
     QFETCH(bool, pptpPlugin);
@@ -285,7 +285,7 @@ void tst_RemoteAccessDialling::noPlugin()
 }
 
 // No system bus at all: an error of the bus, with its number.
-void tst_RemoteAccessDialling::noSystemBus()
+void TestRemoteAccessDialling::noSystemBus()
 {
     QTemporaryDir nowhere;
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + nowhere.filePath(QStringLiteral("no-socket")).toUtf8());
@@ -304,7 +304,7 @@ void tst_RemoteAccessDialling::noSystemBus()
     QVERIFY(!connection.isConnected());
 }
 
-void tst_RemoteAccessDialling::dialReachesConnected_data()
+void TestRemoteAccessDialling::dialReachesConnected_data()
 {
     QTest::addColumn<int>("protocol");
     QTest::addColumn<QString>("start");
@@ -317,7 +317,7 @@ void tst_RemoteAccessDialling::dialReachesConnected_data()
 
 // The whole road to a held link and its traffic figures: the first sample only sets the base, each
 // later one gives the growth, in 32-bit steps that survive a wrap of the counters.
-void tst_RemoteAccessDialling::dialReachesConnected()
+void TestRemoteAccessDialling::dialReachesConnected()
 {
     QFETCH(int, protocol);
     QFETCH(QString, start);
@@ -390,7 +390,7 @@ void tst_RemoteAccessDialling::dialReachesConnected()
 }
 
 // A refused login ends the dial at "Authenticate" with NetworkManager's reason as the text.
-void tst_RemoteAccessDialling::authenticationFailure()
+void TestRemoteAccessDialling::authenticationFailure()
 {
     QVERIFY2(startNetworkManager(), qPrintable(bus_->errorString()));
     writePlugins(true, true);
@@ -413,7 +413,7 @@ void tst_RemoteAccessDialling::authenticationFailure()
 }
 
 // A link that goes away by itself is noticed by the statistics timer.
-void tst_RemoteAccessDialling::linkDrops()
+void TestRemoteAccessDialling::linkDrops()
 {
     QVERIFY2(startNetworkManager(), qPrintable(bus_->errorString()));
     writePlugins(true, true);
@@ -435,7 +435,7 @@ void tst_RemoteAccessDialling::linkDrops()
     QVERIFY(bus_->methodCalls(kNm, kManager, QStringLiteral("DeactivateConnection")).isEmpty());
 }
 
-void tst_RemoteAccessDialling::hangUp_data()
+void TestRemoteAccessDialling::hangUp_data()
 {
     QTest::addColumn<bool>("reachConnected");
     QTest::newRow("while dialling") << false;
@@ -443,7 +443,7 @@ void tst_RemoteAccessDialling::hangUp_data()
 }
 
 // The user's disconnection deactivates the connection and ends the dial without an error.
-void tst_RemoteAccessDialling::hangUp()
+void TestRemoteAccessDialling::hangUp()
 {
     QFETCH(bool, reachConnected);
     QVERIFY2(startNetworkManager(), qPrintable(bus_->errorString()));
@@ -476,7 +476,7 @@ void tst_RemoteAccessDialling::hangUp()
 }
 
 // A NetworkManager that takes the request but never ends the connection does not hold the client.
-void tst_RemoteAccessDialling::hangUpNotAnswered()
+void TestRemoteAccessDialling::hangUpNotAnswered()
 {
     QVERIFY2(startNetworkManager(), qPrintable(bus_->errorString()));
     writePlugins(true, true);
@@ -497,7 +497,7 @@ void tst_RemoteAccessDialling::hangUpNotAnswered()
 
 // One profile "Vantrel", rewritten by each dial, only for this user, never connected by itself,
 // and no secret where it can be read.
-void tst_RemoteAccessDialling::profileWritten()
+void TestRemoteAccessDialling::profileWritten()
 {
     QVERIFY2(startNetworkManager(), qPrintable(bus_->errorString()));
     writePlugins(true, true);
@@ -552,7 +552,7 @@ void tst_RemoteAccessDialling::profileWritten()
     }
 }
 
-void tst_RemoteAccessDialling::valuesRefused_data()
+void TestRemoteAccessDialling::valuesRefused_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("login");
@@ -566,7 +566,7 @@ void tst_RemoteAccessDialling::valuesRefused_data()
 }
 
 // Values from the service and the login go into the profile only when they are plain.
-void tst_RemoteAccessDialling::valuesRefused()
+void TestRemoteAccessDialling::valuesRefused()
 {
     QFETCH(QString, address);
     QFETCH(QString, login);
@@ -585,5 +585,5 @@ void tst_RemoteAccessDialling::valuesRefused()
     QVERIFY(!connection.isConnected());
 }
 
-QTEST_GUILESS_MAIN(tst_RemoteAccessDialling)
+QTEST_GUILESS_MAIN(TestRemoteAccessDialling)
 #include "tst_RemoteAccessDialling.moc"

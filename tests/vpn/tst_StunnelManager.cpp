@@ -79,7 +79,7 @@ int runStunnelChild(int argc, char** argv)
 
 } // namespace
 
-class tst_StunnelManager : public QObject
+class TestStunnelManager : public QObject
 {
     Q_OBJECT
 
@@ -105,7 +105,7 @@ private:
     int port_ = 0;
 };
 
-void tst_StunnelManager::initTestCase()
+void TestStunnelManager::initTestCase()
 {
     port_ = LocalPorts::freePort();
     QVERIFY(port_ > 0);
@@ -113,7 +113,7 @@ void tst_StunnelManager::initTestCase()
     testHandler = qInstallMessageHandler(recordMessage);
 }
 
-void tst_StunnelManager::defaultLocalPort()
+void TestStunnelManager::defaultLocalPort()
 {
     const QByteArray chosen = qgetenv("VANTREL_STUNNEL_PORT");
     qunsetenv("VANTREL_STUNNEL_PORT");
@@ -124,7 +124,7 @@ void tst_StunnelManager::defaultLocalPort()
     qputenv("VANTREL_STUNNEL_PORT", chosen);
 }
 
-void tst_StunnelManager::configuration_data()
+void TestStunnelManager::configuration_data()
 {
     QTest::addColumn<QString>("sni");
     QTest::addColumn<QByteArray>("sniLine");
@@ -133,7 +133,7 @@ void tst_StunnelManager::configuration_data()
     QTest::newRow("empty server name") << QString() << QByteArray("sni = \r\n");
 }
 
-void tst_StunnelManager::configuration()
+void TestStunnelManager::configuration()
 {
     QFETCH(QString, sni);
     QFETCH(QByteArray, sniLine);
@@ -146,7 +146,7 @@ void tst_StunnelManager::configuration()
                  + sniLine + "accept = 127.0.0.1:0\r\nconnect = 10.0.0.1:443\r\n");
 }
 
-void tst_StunnelManager::refusesUnsafeValues_data()
+void TestStunnelManager::refusesUnsafeValues_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
@@ -160,7 +160,7 @@ void tst_StunnelManager::refusesUnsafeValues_data()
     QTest::newRow("port 70000") << QStringLiteral("10.0.0.1") << 70000 << QStringLiteral("a");
 }
 
-void tst_StunnelManager::refusesUnsafeValues()
+void TestStunnelManager::refusesUnsafeValues()
 {
     QFETCH(QString, host);
     QFETCH(int, port);
@@ -181,7 +181,7 @@ void tst_StunnelManager::refusesUnsafeValues()
     QVERIFY(!manager.isReady());
 }
 
-void tst_StunnelManager::startRunsAndStopEnds()
+void TestStunnelManager::startRunsAndStopEnds()
 {
     StunnelManager manager;
     QSignalSpy ready(&manager, &StunnelManager::ready);
@@ -214,7 +214,7 @@ void tst_StunnelManager::startRunsAndStopEnds()
     QCOMPARE(failed.count(), 0);
 }
 
-void tst_StunnelManager::secondStartEndsFirst()
+void TestStunnelManager::secondStartEndsFirst()
 {
     StunnelManager manager;
     manager.start(QStringLiteral("127.0.0.1"), 9, QStringLiteral("a"));
@@ -228,7 +228,7 @@ void tst_StunnelManager::secondStartEndsFirst()
     QVERIFY(stunnelsOf(manager).isEmpty());
 }
 
-void tst_StunnelManager::stopWithoutStart()
+void TestStunnelManager::stopWithoutStart()
 {
     StunnelManager manager;
     QSignalSpy failed(&manager, &StunnelManager::failed);
@@ -239,7 +239,7 @@ void tst_StunnelManager::stopWithoutStart()
     QVERIFY(!failed.wait(200));
 }
 
-void tst_StunnelManager::folderRemovedWithManager()
+void TestStunnelManager::folderRemovedWithManager()
 {
     QString path;
     {
@@ -254,14 +254,14 @@ void tst_StunnelManager::folderRemovedWithManager()
 
 // A port where something else listens first: this stunnel cannot bind, which is reported and
 // logged; the other listener is never taken for it.
-void tst_StunnelManager::busyPortFails_data()
+void TestStunnelManager::busyPortFails_data()
 {
     QTest::addColumn<bool>("anyAddress");
     QTest::newRow("listener on 127.0.0.1") << false;
     QTest::newRow("listener on every address") << true;
 }
 
-void tst_StunnelManager::busyPortFails()
+void TestStunnelManager::busyPortFails()
 {
     QFETCH(bool, anyAddress);
     QTcpServer other;
@@ -288,7 +288,7 @@ void tst_StunnelManager::busyPortFails()
              qPrintable(logLines.join(QLatin1Char('\n'))));
 }
 
-void tst_StunnelManager::killedWhileReady()
+void TestStunnelManager::killedWhileReady()
 {
     StunnelManager manager;
     QSignalSpy ready(&manager, &StunnelManager::ready);
@@ -308,14 +308,14 @@ void tst_StunnelManager::killedWhileReady()
     QCOMPARE(failed.count(), 1);
 }
 
-void tst_StunnelManager::stopReportsNothing_data()
+void TestStunnelManager::stopReportsNothing_data()
 {
     QTest::addColumn<bool>("waitForReady");
     QTest::newRow("stopped while starting") << false;
     QTest::newRow("stopped while ready") << true;
 }
 
-void tst_StunnelManager::stopReportsNothing()
+void TestStunnelManager::stopReportsNothing()
 {
     QFETCH(bool, waitForReady);
     StunnelManager manager;
@@ -332,7 +332,7 @@ void tst_StunnelManager::stopReportsNothing()
 }
 
 // A stunnel whose starter is killed goes with it.
-void tst_StunnelManager::endsWithItsParent()
+void TestStunnelManager::endsWithItsParent()
 {
     ChildProcess child;
     child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kStunnelChild) });
@@ -356,7 +356,7 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], kStunnelChild) == 0)
         return runStunnelChild(argc, argv);
     QCoreApplication app(argc, argv);
-    tst_StunnelManager test;
+    TestStunnelManager test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

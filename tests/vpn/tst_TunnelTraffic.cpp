@@ -57,7 +57,7 @@ QString route(const QStringList& arguments)
 
 } // namespace
 
-class tst_TunnelTraffic : public QObject
+class TestTunnelTraffic : public QObject
 {
     Q_OBJECT
 
@@ -80,7 +80,7 @@ private:
     StunnelTestServer stunnelServer_;
 };
 
-void tst_TunnelTraffic::initTestCase()
+void TestTunnelTraffic::initTestCase()
 {
     if (geteuid() != 0)
         QSKIP("needs root: network namespaces and tun devices");
@@ -111,7 +111,7 @@ void tst_TunnelTraffic::initTestCase()
              qPrintable(error));
 }
 
-void tst_TunnelTraffic::cleanupTestCase()
+void TestTunnelTraffic::cleanupTestCase()
 {
     stunnelServer_.stop();
     tcpServer_.stop();
@@ -124,7 +124,7 @@ void tst_TunnelTraffic::cleanupTestCase()
                      .contains(name));
 }
 
-ServerInfo tst_TunnelTraffic::server() const
+ServerInfo TestTunnelTraffic::server() const
 {
     ServerInfo info;
     info.name = QStringLiteral("Namespace");
@@ -140,7 +140,7 @@ ServerInfo tst_TunnelTraffic::server() const
     return info;
 }
 
-bool tst_TunnelTraffic::writeConfig(const QString& proto, MakeOVPNFile* writer, StunnelManager* stunnel)
+bool TestTunnelTraffic::writeConfig(const QString& proto, MakeOVPNFile* writer, StunnelManager* stunnel)
 {
     const ServerInfo info = server();
     ConfigServer config;
@@ -161,7 +161,7 @@ bool tst_TunnelTraffic::writeConfig(const QString& proto, MakeOVPNFile* writer, 
     return writer->makeOvpn(config);
 }
 
-void tst_TunnelTraffic::pingThroughTunnel_data()
+void TestTunnelTraffic::pingThroughTunnel_data()
 {
     QTest::addColumn<QString>("proto");
     QTest::newRow("udp") << QStringLiteral("udp");
@@ -169,7 +169,7 @@ void tst_TunnelTraffic::pingThroughTunnel_data()
     QTest::newRow("stealth") << QStringLiteral("stealth");
 }
 
-void tst_TunnelTraffic::pingThroughTunnel()
+void TestTunnelTraffic::pingThroughTunnel()
 {
     QFETCH(QString, proto);
     const QString target = (proto == QLatin1String("udp") ? udpServer_ : tcpServer_).tunnelAddress();
@@ -243,5 +243,5 @@ void tst_TunnelTraffic::pingThroughTunnel()
     stunnel.stop();
 }
 
-QTEST_GUILESS_MAIN(tst_TunnelTraffic)
+QTEST_GUILESS_MAIN(TestTunnelTraffic)
 #include "tst_TunnelTraffic.moc"

@@ -209,4 +209,4 @@ void TestLog::linkedLogIsNotFollowed()
 }
 
 QTEST_GUILESS_MAIN(TestLog)
-#include "tst_log.moc"
+#include "tst_Log.moc"

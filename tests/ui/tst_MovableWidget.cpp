@@ -95,4 +95,4 @@ void TestMovableWidget::otherButtonsDoNotDrag()
 }
 
 QTEST_MAIN(TestMovableWidget)
-#include "tst_movablewidget.moc"
+#include "tst_MovableWidget.moc"

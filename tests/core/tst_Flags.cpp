@@ -69,4 +69,4 @@ void TestFlags::unknownCodeHasNoFlag()
 }
 
 QTEST_MAIN(TestFlags)
-#include "tst_flags.moc"
+#include "tst_Flags.moc"

@@ -288,4 +288,4 @@ void TestMainWindow::trayFollowsTheLanguage()
 }
 
 QTEST_MAIN(TestMainWindow)
-#include "tst_mainwindow.moc"
+#include "tst_MainWindow.moc"

@@ -257,4 +257,4 @@ void TestTranslations::missingCodeKeepsSourceTexts()
 }
 
 QTEST_GUILESS_MAIN(TestTranslations)
-#include "tst_translations.moc"
+#include "tst_Translations.moc"

@@ -287,4 +287,4 @@ void TestProgramEnd::endedWhileConnecting()
 }
 
 QTEST_GUILESS_MAIN(TestProgramEnd)
-#include "tst_programend.moc"
+#include "tst_ProgramEnd.moc"

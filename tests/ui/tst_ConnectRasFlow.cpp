@@ -213,4 +213,4 @@ void TestConnectRasFlow::heldDialRefusesANewAttempt()
 }
 
 QTEST_MAIN(TestConnectRasFlow)
-#include "tst_connectrasflow.moc"
+#include "tst_ConnectRasFlow.moc"

@@ -47,4 +47,4 @@ void TestFuzzRegressions::replays()
 }
 
 QTEST_GUILESS_MAIN(TestFuzzRegressions)
-#include "tst_fuzzregressions.moc"
+#include "tst_FuzzRegressions.moc"

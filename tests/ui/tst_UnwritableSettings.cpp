@@ -353,4 +353,4 @@ void TestUnwritableSettings::damagedFileThatCannotBeSetAsideDoesNotStopTheClient
 }
 
 QTEST_MAIN(TestUnwritableSettings)
-#include "tst_unwritablesettings.moc"
+#include "tst_UnwritableSettings.moc"

@@ -201,4 +201,4 @@ void TestKillSwitch::locationWithoutTransportIsDropped()
 }
 
 QTEST_MAIN(TestKillSwitch)
-#include "tst_killswitch.moc"
+#include "tst_KillSwitch.moc"

@@ -391,4 +391,4 @@ void TestMainFlow::exitAnsweredYesLeavesNothingRunning()
 }
 
 QTEST_MAIN(TestMainFlow)
-#include "tst_mainflow.moc"
+#include "tst_MainFlow.moc"

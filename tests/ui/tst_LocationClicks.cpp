@@ -282,4 +282,4 @@ void TestLocationClicks::doubleClickWithinOneWidgetStaysADoubleClick()
 }
 
 QTEST_MAIN(TestLocationClicks)
-#include "tst_locationclicks.moc"
+#include "tst_LocationClicks.moc"

@@ -283,4 +283,4 @@ void TestMessageBoxes::wifiEvents()
 }
 
 QTEST_MAIN(TestMessageBoxes)
-#include "tst_messageboxes.moc"
+#include "tst_MessageBoxes.moc"

@@ -259,4 +259,4 @@ void TestLocationFlow::signInFailureReplacesThePage()
 }
 
 QTEST_MAIN(TestLocationFlow)
-#include "tst_locationflow.moc"
+#include "tst_LocationFlow.moc"

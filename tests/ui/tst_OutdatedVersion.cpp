@@ -53,4 +53,4 @@ void TestOutdatedVersion::signInWithAnOutdatedVersionQuits()
 }
 
 QTEST_MAIN(TestOutdatedVersion)
-#include "tst_outdatedversion.moc"
+#include "tst_OutdatedVersion.moc"

@@ -456,4 +456,4 @@ void TestLocalSettings::valuesThatLookLikeDamageAreKept()
 }
 
 QTEST_GUILESS_MAIN(TestLocalSettings)
-#include "tst_localsettings.moc"
+#include "tst_LocalSettings.moc"

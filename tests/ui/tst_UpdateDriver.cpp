@@ -1,7 +1,7 @@
 // The main window's update driver as a user meets it, against a local HTTPS service that offers an
 // update and serves its installer: when checks run and are repeated, the question, the progress
 // dialog with the tray's entries shut, the failures and their boxes, Cancel, the texts in every
-// language, and the exit that a verified installer leads to. Not connected here (tst_updateexit
+// language, and the exit that a verified installer leads to. Not connected here (tst_UpdateExit
 // asks the exit question over a real tunnel). The system language here is not one of the client's,
 // so the texts are the English catalogue's wording unless a test chooses another language.
 #include "support/InstallerKinds.h"
@@ -607,4 +607,4 @@ void TestUpdateDriver::verifiedInstallerLeadsToTheExit()
 }
 
 QTEST_MAIN(TestUpdateDriver)
-#include "tst_updatedriver.moc"
+#include "tst_UpdateDriver.moc"

@@ -1,5 +1,5 @@
 // The exit an update download ends in, with the real application object, its main window and a real
-// tunnel through the local VPN service (root and /dev/net/tun, like tst_mainflow). Answered No, the
+// tunnel through the local VPN service (root and /dev/net/tun, like tst_MainFlow). Answered No, the
 // tunnel stays and nothing runs. Answered Yes, the installer runs with "/VERYSILENT" only after the
 // application has ended: it copies, as it starts, the client's diagnostic log and the helper's
 // journal, and those copies already hold the end of the main window and of the tunnel.
@@ -184,8 +184,8 @@ void TestUpdateExit::exitAnsweredYesRunsTheInstallerAfterTheEnd()
     // The exit has asked for the tunnel to end (OpenVPN ends on its own time after the request);
     // the installer waits for the application's last step.
     QTRY_VERIFY_WITH_TIMEOUT(openVpnProcesses().isEmpty(), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        service_.helper().journal().mid(mark).contains(QStringLiteral("openvpn-exited")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(service_.helper().journal().mid(mark).contains(QStringLiteral("openvpn-exited")),
+                             15000);
     QCOMPARE(log_->count(QStringLiteral("Execute install update")), 0);
     QVERIFY(MarkerInstaller::arguments(marker_).isEmpty());
 
@@ -217,4 +217,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_updateexit.moc"
+#include "tst_UpdateExit.moc"

@@ -189,4 +189,4 @@ void TestRecords::protocolLookup()
 }
 
 QTEST_GUILESS_MAIN(TestRecords)
-#include "tst_records.moc"
+#include "tst_Records.moc"

@@ -482,4 +482,4 @@ void TestSignInFlow::closeWhileDisconnectedQuitsWithoutQuestion()
 }
 
 QTEST_MAIN(TestSignInFlow)
-#include "tst_signinflow.moc"
+#include "tst_SignInFlow.moc"

@@ -734,4 +734,4 @@ void TestConnectFlow::noSecretInEitherLog()
 }
 
 QTEST_MAIN(TestConnectFlow)
-#include "tst_connectflow.moc"
+#include "tst_ConnectFlow.moc"

@@ -254,4 +254,4 @@ void TestStartup::damagedSettingsDoNotStopTheClient()
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
-#include "tst_startup.moc"
+#include "tst_Startup.moc"

@@ -106,7 +106,7 @@ bool isAlive(const ProcessEntry& process)
 
 } // namespace
 
-class tst_demoservice : public QObject
+class TestDemoService : public QObject
 {
     Q_OBJECT
 
@@ -132,7 +132,7 @@ private:
     QMap<QString, QString> environment_;
 };
 
-void tst_demoservice::initTestCase()
+void TestDemoService::initTestCase()
 {
     if (geteuid() != 0)
         QSKIP("needs root: the demo's OpenVPN servers make tun devices");
@@ -144,12 +144,12 @@ void tst_demoservice::initTestCase()
     qRegisterMetaType<NetworkManager::ApiError>();
 }
 
-void tst_demoservice::cleanup()
+void TestDemoService::cleanup()
 {
     stopDemo();
 }
 
-bool tst_demoservice::startDemo(bool viaShell, const QStringList& extra)
+bool TestDemoService::startDemo(bool viaShell, const QStringList& extra)
 {
     const QString envFile = dir_.filePath(QStringLiteral("demo.env"));
     // A file left by an earlier case must not pass for this start.
@@ -178,7 +178,7 @@ bool tst_demoservice::startDemo(bool viaShell, const QStringList& extra)
     return demoPid_ > 0;
 }
 
-void tst_demoservice::stopDemo()
+void TestDemoService::stopDemo()
 {
     if (demoPid_ > 0)
         ::kill(static_cast<pid_t>(demoPid_), SIGTERM);
@@ -189,7 +189,7 @@ void tst_demoservice::stopDemo()
     }
 }
 
-void tst_demoservice::servesTheDemoAccount()
+void TestDemoService::servesTheDemoAccount()
 {
     QVERIFY(startDemo(false));
     const QStringList names { QStringLiteral("VANTREL_API_HOST"), QStringLiteral("VANTREL_CA_FILE"),
@@ -289,7 +289,7 @@ void tst_demoservice::servesTheDemoAccount()
 
 // With --offer-update a newer client is offered; its installer passes the client's check with the
 // root and publisher of the environment file, and, once checked, only says that it ran.
-void tst_demoservice::offersASignedUpdate()
+void TestDemoService::offersASignedUpdate()
 {
     QVERIFY(startDemo(false, { QStringLiteral("--offer-update") }));
     QVERIFY(QFileInfo(environment_.value(QStringLiteral("VANTREL_UPDATE_CA_FILE"))).isFile());
@@ -319,7 +319,7 @@ void tst_demoservice::offersASignedUpdate()
 
 // What the client does once signed in: OpenVPN through the demo's helper to the demo's servers over
 // each transport, with the login, password, certificate, key and template the service delivered.
-void tst_demoservice::connectsThroughTheDemo_data()
+void TestDemoService::connectsThroughTheDemo_data()
 {
     QTest::addColumn<QString>("proto");
     QTest::addColumn<QString>("login");
@@ -328,7 +328,7 @@ void tst_demoservice::connectsThroughTheDemo_data()
     QTest::newRow("stealth") << QStringLiteral("stealth") << QStringLiteral("vpn1");
 }
 
-void tst_demoservice::connectsThroughTheDemo()
+void TestDemoService::connectsThroughTheDemo()
 {
     QFETCH(QString, proto);
     QFETCH(QString, login);
@@ -369,7 +369,7 @@ void tst_demoservice::connectsThroughTheDemo()
     stunnel.stop();
 }
 
-void tst_demoservice::stopsEverything_data()
+void TestDemoService::stopsEverything_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("SIGTERM") << QStringLiteral("term");
@@ -377,7 +377,7 @@ void tst_demoservice::stopsEverything_data()
     QTest::newRow("its parent goes") << QStringLiteral("parent");
 }
 
-void tst_demoservice::stopsEverything()
+void TestDemoService::stopsEverything()
 {
     QFETCH(QString, how);
     const bool viaShell = how == QLatin1String("parent");
@@ -416,5 +416,5 @@ void tst_demoservice::stopsEverything()
     QVERIFY(output.readAll().contains("Vantrel demo service stopped."));
 }
 
-QTEST_MAIN(tst_demoservice)
-#include "tst_demoservice.moc"
+QTEST_MAIN(TestDemoService)
+#include "tst_DemoService.moc"

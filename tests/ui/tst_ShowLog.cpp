@@ -109,4 +109,4 @@ void TestShowLog::titleFollowsLanguage()
 }
 
 QTEST_MAIN(TestShowLog)
-#include "tst_showlog.moc"
+#include "tst_ShowLog.moc"

@@ -108,4 +108,4 @@ void TestRotateWidget::ringPicturesAreEmbedded()
 }
 
 QTEST_MAIN(TestRotateWidget)
-#include "tst_rotatewidget.moc"
+#include "tst_RotateWidget.moc"

@@ -69,7 +69,7 @@ ServiceReply::Server server(const QString& name, const QString& user,
 
 } // namespace
 
-class TestConnectPage : public QObject
+class TestConnectWindow : public QObject
 {
     Q_OBJECT
 private slots:
@@ -105,7 +105,7 @@ private:
     QList<QUrl> opened_;
 };
 
-void TestConnectPage::initTestCase()
+void TestConnectWindow::initTestCase()
 {
     qRegisterMetaType<NetworkManager::ApiError>();
     QVERIFY2(server_.start(), qPrintable(server_.errorString()));
@@ -118,7 +118,7 @@ void TestConnectPage::initTestCase()
     signIn();
 }
 
-void TestConnectPage::signIn()
+void TestConnectWindow::signIn()
 {
     ServiceReply reply;
     const QList<QPair<QString, int>> logins { { QStringLiteral("ahead7"), 7 },
@@ -140,7 +140,7 @@ void TestConnectPage::signIn()
     QCOMPARE(auth.first().at(0).value<NetworkManager::ApiError>(), NetworkManager::ApiError::NoError);
 }
 
-ConnectWindow* TestConnectPage::makePage()
+ConnectWindow* TestConnectWindow::makePage()
 {
     host_ = std::make_unique<TestConnectHost>();
     page_ = new ConnectWindow(host_.get());
@@ -148,7 +148,7 @@ ConnectWindow* TestConnectPage::makePage()
     return page_;
 }
 
-void TestConnectPage::init()
+void TestConnectWindow::init()
 {
     opened_.clear();
     setSetting(settingsKeys::vpnLogin, QStringLiteral("ahead7"));
@@ -157,13 +157,13 @@ void TestConnectPage::init()
     makePage();
 }
 
-void TestConnectPage::cleanup()
+void TestConnectWindow::cleanup()
 {
     host_.reset();
     page_ = nullptr;
 }
 
-void TestConnectPage::formAndIdleLook()
+void TestConnectWindow::formAndIdleLook()
 {
     ConnectWindow& page = *page_;
     QCOMPARE(page.objectName(), QStringLiteral("ConnectWindow"));
@@ -214,7 +214,7 @@ void TestConnectPage::formAndIdleLook()
         QVERIFY2(!QIcon(QString::fromLatin1(path)).pixmap(16, 16).isNull(), path);
 }
 
-void TestConnectPage::headerButtonsAskForPages()
+void TestConnectWindow::headerButtonsAskForPages()
 {
     QSignalSpy settings(page_, &ConnectWindow::settings);
     QSignalSpy account(page_, &ConnectWindow::account);
@@ -225,7 +225,7 @@ void TestConnectPage::headerButtonsAskForPages()
     QCOMPARE(account.count(), 1);
 }
 
-void TestConnectPage::selectLocationOpensListWhileIdle()
+void TestConnectWindow::selectLocationOpensListWhileIdle()
 {
     QSignalSpy list(page_, &ConnectWindow::serverList);
     page_->ui.btnSelectLocation->click();
@@ -240,7 +240,7 @@ void TestConnectPage::selectLocationOpensListWhileIdle()
     QCOMPARE(list.last().at(0).toInt(), -1);
 }
 
-void TestConnectPage::clickWithoutLocationOpensList()
+void TestConnectWindow::clickWithoutLocationOpensList()
 {
     QSignalSpy list(page_, &ConnectWindow::serverList);
     QTest::mouseClick(page_->ui.btnConnect, Qt::LeftButton);
@@ -251,7 +251,7 @@ void TestConnectPage::clickWithoutLocationOpensList()
     QVERIFY(!page_->isBusy());
 }
 
-void TestConnectPage::missingConnectionData_data()
+void TestConnectWindow::missingConnectionData_data()
 {
     QTest::addColumn<int>("missing");
     QTest::addColumn<QString>("message");
@@ -260,7 +260,7 @@ void TestConnectPage::missingConnectionData_data()
     QTest::newRow("key") << 2 << QStringLiteral("Error of loading of the key.");
 }
 
-void TestConnectPage::missingConnectionData()
+void TestConnectWindow::missingConnectionData()
 {
     QFETCH(int, missing);
     QFETCH(QString, message);
@@ -281,7 +281,7 @@ void TestConnectPage::missingConnectionData()
     QCOMPARE(page_->ui.btnSelectLocation->text(), QStringLiteral("Select VPN Location"));
 }
 
-void TestConnectPage::restoresLastLocation()
+void TestConnectWindow::restoresLastLocation()
 {
     setSetting(settingsKeys::lastLocationId, QStringLiteral("ahead7::NL-1"));
     page_->setServers(NetworkManager::instance()->getServers());
@@ -292,7 +292,7 @@ void TestConnectPage::restoresLastLocation()
     QCOMPARE(host_->trayLocation, QStringLiteral("NL-1"));
 }
 
-void TestConnectPage::missingLocationIsDroppedButKept()
+void TestConnectWindow::missingLocationIsDroppedButKept()
 {
     page_->setServers(NetworkManager::instance()->getServers());
     page_->onServerChanged(ServerIdentif(QStringLiteral("ahead7"), QStringLiteral("DE-1")));
@@ -308,7 +308,7 @@ void TestConnectPage::missingLocationIsDroppedButKept()
     QCOMPARE(setting(settingsKeys::lastLocationId).toString(), QString());
 }
 
-void TestConnectPage::laterServerWithSameKeyWins()
+void TestConnectWindow::laterServerWithSameKeyWins()
 {
     ServerInfo first;
     first.name = QStringLiteral("DE-1");
@@ -322,7 +322,7 @@ void TestConnectPage::laterServerWithSameKeyWins()
     QCOMPARE(page_->servers().first().ip, QStringLiteral("10.0.0.9"));
 }
 
-void TestConnectPage::unknownChoiceIsIgnored()
+void TestConnectWindow::unknownChoiceIsIgnored()
 {
     page_->setServers(NetworkManager::instance()->getServers());
     page_->onServerChanged(ServerIdentif(QStringLiteral("ahead7"), QStringLiteral("DE-1")));
@@ -331,7 +331,7 @@ void TestConnectPage::unknownChoiceIsIgnored()
     QCOMPARE(setting(settingsKeys::lastLocationId).toString(), QStringLiteral("ahead7::DE-1"));
 }
 
-void TestConnectPage::saveSettingsStoresChoice()
+void TestConnectWindow::saveSettingsStoresChoice()
 {
     page_->saveSettings();
     QCOMPARE(setting(settingsKeys::lastLocationId).toString(), QStringLiteral("::"));
@@ -343,7 +343,7 @@ void TestConnectPage::saveSettingsStoresChoice()
     QCOMPARE(setting(settingsKeys::lastLocationId).toString(), QStringLiteral("ahead7::NL-1"));
 }
 
-void TestConnectPage::subscriptionLine_data()
+void TestConnectWindow::subscriptionLine_data()
 {
     QTest::addColumn<QString>("login");
     QTest::addColumn<int>("days");
@@ -357,7 +357,7 @@ void TestConnectPage::subscriptionLine_data()
     QTest::newRow("unknown login") << QStringLiteral("nobody") << 0 << false;
 }
 
-void TestConnectPage::subscriptionLine()
+void TestConnectWindow::subscriptionLine()
 {
     QFETCH(QString, login);
     QFETCH(int, days);
@@ -374,7 +374,7 @@ void TestConnectPage::subscriptionLine()
                      + dayFromToday(days).toString(QStringLiteral("dd.MM.yyyy")));
 }
 
-void TestConnectPage::subscriptionTimerRunsOnlyWhileShown()
+void TestConnectWindow::subscriptionTimerRunsOnlyWhileShown()
 {
     setSetting(settingsKeys::vpnLogin, QStringLiteral("ahead8"));
     host_->show();
@@ -395,7 +395,7 @@ void TestConnectPage::subscriptionTimerRunsOnlyWhileShown()
     QVERIFY(!page_->ui.lbSubscribtionInfo->isHidden());
 }
 
-void TestConnectPage::renewOpensLinkOnVisiblePageOnly()
+void TestConnectWindow::renewOpensLinkOnVisiblePageOnly()
 {
     setSetting(settingsKeys::vpnLogin, QStringLiteral("ahead7"));
     host_->show();
@@ -422,7 +422,7 @@ void TestConnectPage::renewOpensLinkOnVisiblePageOnly()
     QCOMPARE(opened_.size(), 1);
 }
 
-void TestConnectPage::renewRefusesNonHttpsLink()
+void TestConnectWindow::renewRefusesNonHttpsLink()
 {
     host_->show();
     QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
@@ -435,7 +435,7 @@ void TestConnectPage::renewRefusesNonHttpsLink()
     QVERIFY(page_->ui.btRenew->isEnabled());
 }
 
-void TestConnectPage::textsFollowLanguage()
+void TestConnectWindow::textsFollowLanguage()
 {
     PageTranslator translator;
     QCoreApplication::installTranslator(&translator);
@@ -446,5 +446,5 @@ void TestConnectPage::textsFollowLanguage()
     QTRY_COMPARE(page_->ui.btnSelectLocation->text(), QStringLiteral("Select VPN Location"));
 }
 
-QTEST_MAIN(TestConnectPage)
-#include "tst_connectpage.moc"
+QTEST_MAIN(TestConnectWindow)
+#include "tst_ConnectWindow.moc"

@@ -387,4 +387,4 @@ void TestSignInRequests::purchasePageKeepsTheTrayShut()
 }
 
 QTEST_MAIN(TestSignInRequests)
-#include "tst_signinrequests.moc"
+#include "tst_SignInRequests.moc"
