@@ -3,7 +3,7 @@
 #include "core/LocalSettings.h"
 #include "core/MessageBoxes.h"
 
-#include <QCoreApplication>
+#include <QString>
 
 void warnIfChangeNotSaved(QWidget* parent)
 {
@@ -11,8 +11,7 @@ void warnIfChangeNotSaved(QWidget* parent)
         return;
     showWarningMessage(
         parent, QStringLiteral("Vantrel"),
-        QCoreApplication::translate("LocalSettings",
-                                    "Your change could not be saved: the settings file cannot be "
-                                    "written (is the disk full?). It stays in effect while Vantrel "
-                                    "runs."));
+        // Not in the translation catalogues: shown in English in every language.
+        QStringLiteral("Your change could not be saved: the settings file cannot be written (is the "
+                       "disk full?). It stays in effect while Vantrel runs."));
 }

@@ -1,10 +1,10 @@
 # Included by resources/CMakeLists.txt: the translation catalogues and the country flags, both
 # built here and appended to VANTREL_GENERATED_RESOURCES ("alias|path").
 
-# Translations: lrelease compiles each resources/translations/Vantrel_<code>.ts (written by
-# make_ts.py) into a .qm embedded as ":/translations/Vantrel_<code>". The alias has no ".qm":
-# QTranslator::load tries the name with ".qm" first and then the name as given.
-set(VANTREL_LANGUAGES ar de en es fr hi it ja ko pl pt ru tr uk vi zh_CN)
+# Translations: lrelease compiles each resources/translations/Vantrel_<code>.ts (edited with Qt
+# Linguist, updated by the lupdate target of Linguist.cmake) into a .qm embedded as
+# ":/translations/Vantrel_<code>". The alias has no ".qm": QTranslator::load tries the name with
+# ".qm" first and then the name as given.
 set(vantrel_ts_files "")
 foreach(code ${VANTREL_LANGUAGES})
     list(APPEND vantrel_ts_files ${CMAKE_CURRENT_SOURCE_DIR}/translations/Vantrel_${code}.ts)

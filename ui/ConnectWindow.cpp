@@ -31,6 +31,11 @@ const int kSubscriptionRefreshMs = 10000;
 const int kSubscriptionWindowDays = 7;
 const int kWirelessSettleMs = 2000;
 
+// Kept in the catalogue with its translations for the update messages, though no message of this
+// page shows it at present; marked here so that lupdate keeps it.
+[[maybe_unused]] const char* const kUpdateNameEmpty
+    = QT_TRANSLATE_NOOP("ConnectWindow", "Name of update file is empty.");
+
 QVariant setting(const QString& key)
 {
     return LocalSettings::instance()->value(key);

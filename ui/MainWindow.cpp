@@ -32,6 +32,11 @@ constexpr int kHeight = 500;
 constexpr int kListRetryMs = 8000;
 const QString kProduct = QStringLiteral("Vantrel");
 
+// The outdated-version text is translated whole, host included: this is the key that
+// showVersionOutdated() builds from serviceHosts::kVendorWebHost, written out for lupdate.
+[[maybe_unused]] const char* const kOutdatedKey = QT_TRANSLATE_NOOP(
+    "MainWindow", "Your version is outdated. Please, download new Vantrel app on www.vantrel.net");
+
 std::shared_ptr<LocalSettings> settings()
 {
     return LocalSettings::instance();

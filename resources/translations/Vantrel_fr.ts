@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>VPN subscription expires: %1</source>
-        <translation>L'abonnement VPN expire le %1</translation>
+        <translation>L&apos;abonnement VPN expire le %1</translation>
     </message>
     <message>
         <source>Renew on site</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>On the site we accept payments through various payment systems, including Bitcoin, PayPal, Yandex Money and others.</source>
-        <translation>Sur le site, nous acceptons les paiements par divers systèmes de paiement, dont Bitcoin, PayPal, Yandex Money et d'autres.</translation>
+        <translation>Sur le site, nous acceptons les paiements par divers systèmes de paiement, dont Bitcoin, PayPal, Yandex Money et d&apos;autres.</translation>
     </message>
 </context>
 <context>
@@ -60,11 +60,11 @@
     </message>
     <message>
         <source>Firewall does not support on your system.</source>
-        <translation>Le pare-feu n'est pas pris en charge sur votre système.</translation>
+        <translation>Le pare-feu n&apos;est pas pris en charge sur votre système.</translation>
     </message>
     <message>
         <source>Timezone changes does not support on your system.</source>
-        <translation>Le changement de fuseau horaire n'est pas pris en charge sur votre système.</translation>
+        <translation>Le changement de fuseau horaire n&apos;est pas pris en charge sur votre système.</translation>
     </message>
     <message>
         <source>Timezone is not changed because of no data.</source>
@@ -72,7 +72,7 @@
     </message>
     <message>
         <source>VPN subscription expires: %1</source>
-        <translation>L'abonnement VPN expire le %1</translation>
+        <translation>L&apos;abonnement VPN expire le %1</translation>
     </message>
     <message>
         <source>Renew on site</source>
@@ -80,7 +80,7 @@
     </message>
     <message>
         <source>On the site we accept payments through various payment systems, including Bitcoin, PayPal, Yandex Money and others.</source>
-        <translation>Sur le site, nous acceptons les paiements par divers systèmes de paiement, dont Bitcoin, PayPal, Yandex Money et d'autres.</translation>
+        <translation>Sur le site, nous acceptons les paiements par divers systèmes de paiement, dont Bitcoin, PayPal, Yandex Money et d&apos;autres.</translation>
     </message>
     <message>
         <source>Name of update file is empty.</source>
@@ -102,7 +102,7 @@
     <name>LoginWindow</name>
     <message>
         <source>Username </source>
-        <translation>Nom d'utilisateur</translation>
+        <translation>Nom d&apos;utilisateur</translation>
     </message>
     <message>
         <source>Password</source>
@@ -114,22 +114,22 @@
     </message>
     <message>
         <source>You must enter username and password to sign in.</source>
-        <translation>Saisissez le nom d'utilisateur et le mot de passe pour vous connecter.</translation>
+        <translation>Saisissez le nom d&apos;utilisateur et le mot de passe pour vous connecter.</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Wrong Login/Password.</source>
-        <translation>Nom d'utilisateur ou mot de passe incorrect</translation>
+        <translation>Nom d&apos;utilisateur ou mot de passe incorrect</translation>
     </message>
     <message>
         <source>Application has no access to Lumorra</source>
-        <translation>Pas d'accès à Lumorra pour l'échange de données</translation>
+        <translation>Pas d&apos;accès à Lumorra pour l&apos;échange de données</translation>
     </message>
     <message>
         <source>Application has no access to network.</source>
-        <translation>Pas d'accès à Internet. Vérifiez votre connexion</translation>
+        <translation>Pas d&apos;accès à Internet. Vérifiez votre connexion</translation>
     </message>
     <message>
         <source>Your version is outdated. Please, download new Vantrel app on www.vantrel.net</source>
@@ -172,7 +172,7 @@ Déconnecter et quitter ?</translation>
     </message>
     <message>
         <source>Error during installing update.</source>
-        <translation>Erreur lors de l'installation de la mise à jour.</translation>
+        <translation>Erreur lors de l&apos;installation de la mise à jour.</translation>
     </message>
 </context>
 <context>
@@ -220,7 +220,7 @@ Déconnecter et quitter ?</translation>
     <name>SelectionAccountWindow</name>
     <message>
         <source>Select VPN login to connect</source>
-        <translation>Choisissez l'identifiant VPN à utiliser</translation>
+        <translation>Choisissez l&apos;identifiant VPN à utiliser</translation>
     </message>
     <message>
         <source>Continue</source>
@@ -266,7 +266,7 @@ Déconnecter et quitter ?</translation>
     </message>
     <message>
         <source>Change timezone using IP address</source>
-        <translation>Changer le fuseau horaire selon l'IP</translation>
+        <translation>Changer le fuseau horaire selon l&apos;IP</translation>
     </message>
     <message>
         <source>After connection to VPN server</source>
@@ -282,7 +282,7 @@ Déconnecter et quitter ?</translation>
     </message>
     <message>
         <source>Allow access to local devices</source>
-        <translation>Autoriser l'accès aux appareils locaux</translation>
+        <translation>Autoriser l&apos;accès aux appareils locaux</translation>
     </message>
     <message>
         <source>Printers, routers, etc</source>
@@ -316,7 +316,7 @@ Déconnecter et quitter ?</translation>
     </message>
     <message>
         <source>On the site we accept payments through various payment systems, including Bitcoin, PayPal, Yandex Money and others.</source>
-        <translation>Sur le site, nous acceptons les paiements par divers systèmes de paiement, dont Bitcoin, PayPal, Yandex Money et d'autres.</translation>
+        <translation>Sur le site, nous acceptons les paiements par divers systèmes de paiement, dont Bitcoin, PayPal, Yandex Money et d&apos;autres.</translation>
     </message>
 </context>
 <context>
@@ -351,7 +351,7 @@ Déconnecter et quitter ?</translation>
     </message>
     <message>
         <source>Your connection is not secured now!</source>
-        <translation>Votre connexion n'est pas sécurisée !</translation>
+        <translation>Votre connexion n&apos;est pas sécurisée !</translation>
     </message>
     <message>
         <source>Your connection is encrypted and secured now!</source>

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Log out</source>
-        <translation>Esci dall'account</translation>
+        <translation>Esci dall&apos;account</translation>
     </message>
     <message>
         <source>Login VPN:</source>
@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>VPN subscription expires: %1</source>
-        <translation>L'abbonamento VPN scade il %1</translation>
+        <translation>L&apos;abbonamento VPN scade il %1</translation>
     </message>
     <message>
         <source>Renew on site</source>
@@ -72,7 +72,7 @@
     </message>
     <message>
         <source>VPN subscription expires: %1</source>
-        <translation>L'abbonamento VPN scade il %1</translation>
+        <translation>L&apos;abbonamento VPN scade il %1</translation>
     </message>
     <message>
         <source>Renew on site</source>
@@ -137,17 +137,17 @@
     </message>
     <message>
         <source>Logout</source>
-        <translation>Esci dall'account</translation>
+        <translation>Esci dall&apos;account</translation>
     </message>
     <message>
         <source>VPN connection is active. 
 Disconnect and logout?</source>
         <translation>La connessione VPN è attiva.
-Disconnettere e uscire dall'account?</translation>
+Disconnettere e uscire dall&apos;account?</translation>
     </message>
     <message>
         <source>Do you want to logout?</source>
-        <translation>Vuoi uscire dall'account?</translation>
+        <translation>Vuoi uscire dall&apos;account?</translation>
     </message>
     <message>
         <source>Exit</source>
@@ -168,11 +168,11 @@ Disconnettere e uscire?</translation>
     </message>
     <message>
         <source>Error during downloading update.</source>
-        <translation>Errore durante il download dell'aggiornamento.</translation>
+        <translation>Errore durante il download dell&apos;aggiornamento.</translation>
     </message>
     <message>
         <source>Error during installing update.</source>
-        <translation>Errore durante l'installazione dell'aggiornamento.</translation>
+        <translation>Errore durante l&apos;installazione dell&apos;aggiornamento.</translation>
     </message>
 </context>
 <context>
@@ -183,7 +183,7 @@ Disconnettere e uscire?</translation>
     </message>
     <message>
         <source>Downloading update. Please wait...</source>
-        <translation>Download dell'aggiornamento. Attendere...</translation>
+        <translation>Download dell&apos;aggiornamento. Attendere...</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -258,15 +258,15 @@ Disconnettere e uscire?</translation>
     </message>
     <message>
         <source>Launch on startup</source>
-        <translation>Avvia all'avvio del sistema</translation>
+        <translation>Avvia all&apos;avvio del sistema</translation>
     </message>
     <message>
         <source>Connect to VPN when app is started</source>
-        <translation>Connetti alla VPN all'avvio dell'app</translation>
+        <translation>Connetti alla VPN all&apos;avvio dell&apos;app</translation>
     </message>
     <message>
         <source>Change timezone using IP address</source>
-        <translation>Cambia fuso orario in base all'IP</translation>
+        <translation>Cambia fuso orario in base all&apos;IP</translation>
     </message>
     <message>
         <source>After connection to VPN server</source>
@@ -282,7 +282,7 @@ Disconnettere e uscire?</translation>
     </message>
     <message>
         <source>Allow access to local devices</source>
-        <translation>Consenti l'accesso ai dispositivi locali</translation>
+        <translation>Consenti l&apos;accesso ai dispositivi locali</translation>
     </message>
     <message>
         <source>Printers, routers, etc</source>
@@ -308,7 +308,7 @@ Disconnettere e uscire?</translation>
     </message>
     <message>
         <source>Log out</source>
-        <translation>Esci dall'account</translation>
+        <translation>Esci dall&apos;account</translation>
     </message>
     <message>
         <source>Buy VPN subscription on the site</source>

@@ -125,7 +125,7 @@
     </message>
     <message>
         <source>Application has no access to Lumorra</source>
-        <translation>Veri alışverişi için Lumorra'ya erişim yok</translation>
+        <translation>Veri alışverişi için Lumorra&apos;ya erişim yok</translation>
     </message>
     <message>
         <source>Application has no access to network.</source>
@@ -262,7 +262,7 @@ Bağlantı kesilip çıkılsın mı?</translation>
     </message>
     <message>
         <source>Connect to VPN when app is started</source>
-        <translation>Uygulama açılınca VPN'e bağlan</translation>
+        <translation>Uygulama açılınca VPN&apos;e bağlan</translation>
     </message>
     <message>
         <source>Change timezone using IP address</source>

@@ -52,7 +52,7 @@
     </message>
     <message>
         <source>Show connection</source>
-        <translation>Показати з'єднання</translation>
+        <translation>Показати з&apos;єднання</translation>
     </message>
     <message>
         <source>Select VPN Location</source>
@@ -84,7 +84,7 @@
     </message>
     <message>
         <source>Name of update file is empty.</source>
-        <translation>Ім'я файлу оновлення порожнє.</translation>
+        <translation>Ім&apos;я файлу оновлення порожнє.</translation>
     </message>
 </context>
 <context>
@@ -102,7 +102,7 @@
     <name>LoginWindow</name>
     <message>
         <source>Username </source>
-        <translation>Ім'я користувача</translation>
+        <translation>Ім&apos;я користувача</translation>
     </message>
     <message>
         <source>Password</source>
@@ -114,7 +114,7 @@
     </message>
     <message>
         <source>You must enter username and password to sign in.</source>
-        <translation>Введіть ім'я користувача та пароль для входу.</translation>
+        <translation>Введіть ім&apos;я користувача та пароль для входу.</translation>
     </message>
 </context>
 <context>
@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>Application has no access to network.</source>
-        <translation>Немає доступу до Інтернету. Перевірте з'єднання</translation>
+        <translation>Немає доступу до Інтернету. Перевірте з&apos;єднання</translation>
     </message>
     <message>
         <source>Your version is outdated. Please, download new Vantrel app on www.vantrel.net</source>
@@ -142,7 +142,7 @@
     <message>
         <source>VPN connection is active. 
 Disconnect and logout?</source>
-        <translation>VPN-з'єднання активне.
+        <translation>VPN-з&apos;єднання активне.
 Відключитися та вийти з акаунта?</translation>
     </message>
     <message>
@@ -155,7 +155,7 @@ Disconnect and logout?</source>
     </message>
     <message>
         <source>VPN connection is active. Disconnect and exit?</source>
-        <translation>VPN-з'єднання активне.
+        <translation>VPN-з&apos;єднання активне.
 Відключитися та вийти?</translation>
     </message>
     <message>
@@ -297,7 +297,7 @@ Disconnect and logout?</source>
     <name>ShowLog</name>
     <message>
         <source>Connection Details</source>
-        <translation>Відомості про з'єднання</translation>
+        <translation>Відомості про з&apos;єднання</translation>
     </message>
 </context>
 <context>
@@ -351,11 +351,11 @@ Disconnect and logout?</source>
     </message>
     <message>
         <source>Your connection is not secured now!</source>
-        <translation>Ваше з'єднання не захищене!</translation>
+        <translation>Ваше з&apos;єднання не захищене!</translation>
     </message>
     <message>
         <source>Your connection is encrypted and secured now!</source>
-        <translation>Ваше з'єднання зашифроване та захищене!</translation>
+        <translation>Ваше з&apos;єднання зашифроване та захищене!</translation>
     </message>
 </context>
 <context>
