@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the client needs (when root), then configures and builds into build/.
 # Idempotent: with everything in place it only runs an incremental build.
+# Usage: scripts/setup.sh [target...]: only the given targets (and what they need), else everything.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -28,7 +29,7 @@ fi
 
 if [ -n "$missing" ]; then
     if [ "$(id -u)" -eq 0 ]; then
-        echo "Installing:$missing"
+        echo "Installing Debian packages:$missing"
         apt-get update
         DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
     else
@@ -39,14 +40,24 @@ if [ -n "$missing" ]; then
 fi
 
 # Into node_modules/ of the work tree (ignored by git), only when the pinned version is missing.
-# Offline the build goes on without flags and says so.
+# Without a registry npm would retry for over a minute: one short try, then the build goes on
+# without flags and says so.
 if ! grep -qs "\"version\": \"$FLAG_ICONS_VERSION\"" node_modules/flag-icons/package.json; then
-    if ! npm install --prefix "$PWD" --no-save --no-audit --no-fund "flag-icons@$FLAG_ICONS_VERSION"; then
-        echo "Could not install flag-icons $FLAG_ICONS_VERSION from npm: building without country flags."
+    echo "Fetching the country flags (flag-icons $FLAG_ICONS_VERSION from npm)..."
+    if ! timeout 60 npm install --prefix "$PWD" --no-save --no-audit --no-fund --no-progress \
+        --fetch-timeout=15000 --fetch-retries=0 "flag-icons@$FLAG_ICONS_VERSION"; then
+        echo "Could not fetch flag-icons $FLAG_ICONS_VERSION from npm: the country flags are skipped."
     fi
 fi
 
 if [ ! -f build/build.ninja ]; then
+    echo "Configuring build/ (CMake, Ninja)..."
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build build --parallel "$(nproc)"
+if [ "$#" -gt 0 ]; then
+    echo "Building $* into build/..."
+    set -- --target "$@"
+else
+    echo "Building everything (client, helper, demo service, tests) into build/..."
+fi
+cmake --build build --parallel "$(nproc)" "$@"
