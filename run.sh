@@ -1,11 +1,12 @@
 #!/bin/sh
 # Sets up, builds and starts the client. Extra arguments go to the client (for example -h).
 # Unless VANTREL_API_HOST names a service, the client runs against the local demo service
-# (scripts/demo-service.sh), started here and stopped when the client ends.
+# (scripts/demo-service.sh), started here and stopped when the client ends. Only what the client
+# needs is built here; ./test.sh builds the tests.
 set -eu
 cd "$(dirname "$0")"
-scripts/setup.sh
-demo=build/tests/vantrel-demo-service
+scripts/setup.sh vantrel vantrel-helper vantrel-demo-service
+demo=build/tools/vantrel-demo-service
 if [ -n "${VANTREL_API_HOST:-}" ]; then
     exec build/vantrel "$@"
 fi
@@ -15,11 +16,31 @@ if [ "$(id -u)" -ne 0 ]; then
     exec build/vantrel "$@"
 fi
 if [ ! -x "$demo" ]; then
-    echo "The demo service is not built (tests are off in build/): starting the client against the built-in service host."
+    echo "The demo service is not built (build/ has VANTREL_BUILD_TESTS=OFF): starting the client against the built-in service host."
     exec build/vantrel "$@"
 fi
 
-runtime=$(mktemp -d)
+# The demo's state lives in a folder of root's own: its lock is held by this script, the demo and
+# the client for as long as any of them runs, so it frees itself however they end.
+state="${XDG_RUNTIME_DIR:-/tmp}/vantrel-demo-$(id -u)"
+mkdir -m 700 "$state" 2>/dev/null || true
+if [ -L "$state" ] || [ ! -d "$state" ] || [ "$(stat -c '%u %a' "$state")" != "$(id -u) 700" ]; then
+    echo "$state is not a private folder of this user: not starting the demo."
+    exit 1
+fi
+exec 9>>"$state/demo.lock"
+if ! flock -n 9; then
+    echo "A client with the demo already runs: waking it instead of starting a second demo."
+    exec 9>&-
+    # The running client takes the wake-up and this one ends; should it just have ended, this one
+    # starts with the demo's environment.
+    if [ -f "$state/demo.env" ]; then
+        . "$state/demo.env"
+    fi
+    exec build/vantrel "$@"
+fi
+rm -f "$state/demo.env"
+
 pid=""
 stop_demo() {
     if [ -n "$pid" ]; then
@@ -27,17 +48,18 @@ stop_demo() {
         wait "$pid" 2>/dev/null || true
         pid=""
     fi
-    rm -rf "$runtime"
+    rm -f "$state/demo.env"
 }
 trap stop_demo EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
-"$demo" --env-file "$runtime/demo.env" &
+echo "Starting the demo service..."
+"$demo" --env-file "$state/demo.env" &
 pid=$!
 # Ready once the environment file is there; the service writes it last.
 tries=0
-while [ ! -f "$runtime/demo.env" ]; do
+while [ ! -f "$state/demo.env" ]; do
     if ! kill -0 "$pid" 2>/dev/null || [ "$tries" -ge 600 ]; then
         echo "The demo service did not start."
         exit 1
@@ -45,7 +67,8 @@ while [ ! -f "$runtime/demo.env" ]; do
     tries=$((tries + 1))
     sleep 0.1
 done
-. "$runtime/demo.env"
+. "$state/demo.env"
+echo "Starting the client."
 status=0
 build/vantrel "$@" || status=$?
 exit "$status"

@@ -8,7 +8,9 @@ folder=build
 if [ "${1:-}" = "--sanitize" ]; then
     shift
     folder=build-sanitize
+    scripts/setup.sh --sanitize
+else
+    scripts/setup.sh
 fi
-scripts/setup.sh "$folder"
 cd "$folder"
 exec ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -7,5 +7,5 @@
 # --offer-update to offer a newer client signed by the demo's own signing PKI.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh >/dev/null
-exec build/tests/vantrel-demo-service "$@"
+scripts/setup.sh vantrel-demo-service >/dev/null
+exec build/tools/vantrel-demo-service "$@"

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages the client needs (when root), then configures and builds into build/
-# (or the folder given, build-sanitize/ for the sanitizer build).
+# (build-sanitize/ with --sanitize, for the sanitizer build).
 # Idempotent: with everything in place it only runs an incremental build.
+# Usage: scripts/setup.sh [--sanitize] [target...]: only the given targets (and what they need), else
+# everything; --sanitize builds into build-sanitize/ instead of build/
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -29,7 +31,7 @@ fi
 
 if [ -n "$missing" ]; then
     if [ "$(id -u)" -eq 0 ]; then
-        echo "Installing:$missing"
+        echo "Installing Debian packages:$missing"
         apt-get update
         DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
     else
@@ -40,21 +42,32 @@ if [ -n "$missing" ]; then
 fi
 
 # Into node_modules/ of the work tree (ignored by git), only when the pinned version is missing.
-# Offline the build goes on without flags and says so.
+# Without a registry npm would retry for over a minute: one short try, then the build goes on
+# without flags and says so.
 if ! grep -qs "\"version\": \"$FLAG_ICONS_VERSION\"" node_modules/flag-icons/package.json; then
-    if ! npm install --prefix "$PWD" --no-save --no-audit --no-fund "flag-icons@$FLAG_ICONS_VERSION"; then
-        echo "Could not install flag-icons $FLAG_ICONS_VERSION from npm: building without country flags."
+    echo "Fetching the country flags (flag-icons $FLAG_ICONS_VERSION from npm)..."
+    if ! timeout 60 npm install --prefix "$PWD" --no-save --no-audit --no-fund --no-progress \
+        --fetch-timeout=15000 --fetch-retries=0 "flag-icons@$FLAG_ICONS_VERSION"; then
+        echo "Could not fetch flag-icons $FLAG_ICONS_VERSION from npm: the country flags are skipped."
     fi
 fi
 
-# The build folder: build/ by default; build-sanitize/ holds the sanitizer build.
-folder=${1:-build}
-case "$folder" in
-    build) sanitize=OFF ;;
-    build-sanitize) sanitize=ON ;;
-    *) echo "Unknown build folder: $folder" >&2; exit 2 ;;
-esac
+# build/ by default; with --sanitize, build-sanitize/ holds the sanitizer build.
+folder=build
+sanitize=OFF
+if [ "${1:-}" = "--sanitize" ]; then
+    shift
+    folder=build-sanitize
+    sanitize=ON
+fi
 if [ ! -f "$folder/build.ninja" ]; then
+    echo "Configuring $folder/ (CMake, Ninja)..."
     cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=$sanitize
 fi
-cmake --build "$folder" --parallel "$(nproc)"
+if [ "$#" -gt 0 ]; then
+    echo "Building $* into $folder/..."
+    set -- --target "$@"
+else
+    echo "Building everything (client, helper, demo service, tests) into $folder/..."
+fi
+cmake --build "$folder" --parallel "$(nproc)" "$@"
