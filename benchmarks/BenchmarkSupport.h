@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDomDocument>
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
@@ -33,6 +35,27 @@ bool waitFor(Sender* sender, Signal signal, int timeoutMs)
     loop.exec();
     QObject::disconnect(connection);
     return fired;
+}
+
+// The floor of a reply's handling: the document parsed and every value Base64-decoded, nothing
+// kept. Returns the decoded size, so the work cannot be left out.
+inline qint64 floorWork(const QByteArray& body)
+{
+    QDomDocument document;
+    document.setContent(body);
+    qint64 decoded = 0;
+    const QDomElement root = document.documentElement();
+    for (QDomElement element = root.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement()) {
+        const QDomNamedNodeMap attributes = element.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            const QDomAttr attribute = attributes.item(i).toAttr();
+            if (attribute.name() != QLatin1String("type"))
+                decoded += QByteArray::fromBase64(attribute.value().toLatin1()).size();
+        }
+        decoded += QByteArray::fromBase64(element.text().toLatin1()).size();
+    }
+    return decoded;
 }
 
 } // namespace benchmark

@@ -85,26 +85,6 @@ QByteArray signInReply()
     return xml.toUtf8();
 }
 
-// The floor: the document parsed and every value decoded, nothing kept.
-qint64 floorWork(const QByteArray& body)
-{
-    QDomDocument document;
-    document.setContent(body);
-    qint64 decoded = 0;
-    const QDomElement root = document.documentElement();
-    for (QDomElement element = root.firstChildElement(); !element.isNull();
-         element = element.nextSiblingElement()) {
-        const QDomNamedNodeMap attributes = element.attributes();
-        for (int i = 0; i < attributes.count(); ++i) {
-            const QDomAttr attribute = attributes.item(i).toAttr();
-            if (attribute.name() != QLatin1String("type"))
-                decoded += QByteArray::fromBase64(attribute.value().toLatin1()).size();
-        }
-        decoded += QByteArray::fromBase64(element.text().toLatin1()).size();
-    }
-    return decoded;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,7 +129,7 @@ int main(int argc, char** argv)
         waitFor(manager, &NetworkManager::serverUpdated, 60000);
 
         timer.start();
-        volatile qint64 sink = floorWork(body);
+        volatile qint64 sink = benchmark::floorWork(body);
         (void)sink;
         floor << timer.nsecsElapsed() / 1e6;
 

@@ -65,25 +65,6 @@ double fetch(QByteArray* body)
     return timer.nsecsElapsed() / 1e6;
 }
 
-qint64 floorWork(const QByteArray& body)
-{
-    QDomDocument document;
-    document.setContent(body);
-    qint64 decoded = 0;
-    const QDomElement root = document.documentElement();
-    for (QDomElement element = root.firstChildElement(); !element.isNull();
-         element = element.nextSiblingElement()) {
-        const QDomNamedNodeMap attributes = element.attributes();
-        for (int i = 0; i < attributes.count(); ++i) {
-            const QDomAttr attribute = attributes.item(i).toAttr();
-            if (attribute.name() != QLatin1String("type"))
-                decoded += QByteArray::fromBase64(attribute.value().toLatin1()).size();
-        }
-        decoded += QByteArray::fromBase64(element.text().toLatin1()).size();
-    }
-    return decoded;
-}
-
 // The sign-in's handling time: request to answer, less a transfer of the same body.
 double signIn(NetworkManager* manager)
 {
@@ -121,7 +102,7 @@ int child(const QString& which)
         fetch(&body);
         QElapsedTimer timer;
         timer.start();
-        volatile qint64 sink = floorWork(body);
+        volatile qint64 sink = benchmark::floorWork(body);
         (void)sink;
         ms = timer.nsecsElapsed() / 1e6;
     } else if (which == QLatin1String("first")) {
