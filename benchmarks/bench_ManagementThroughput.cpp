@@ -1,4 +1,4 @@
-// Management throughput: 100,000 notification lines (log and byte-count lines, as OpenVPN sends
+// Management throughput: a million notification lines (log and byte-count lines, as OpenVPN sends
 // them) through the management client's line handling to signals received on the GUI thread, next
 // to a plain read of the same bytes over loopback that only finds the line ends. On both sides the
 // same sender thread writes the bytes with blocking sends; the pairs alternate, medians are shown.
@@ -28,7 +28,7 @@
 
 namespace {
 
-const int kLines = 100000;
+const int kLines = 1000000;
 const int kPairs = 7;
 const double kGoal = 0.5;
 
@@ -202,7 +202,9 @@ double throughHandler(const QByteArray& bytes, ScriptedHelper* helper)
     };
     QObject::connect(&connector, &OpenVPNConnectorQt::log, &receiver, count);
     QObject::connect(&connector, &OpenVPNConnectorQt::statisticsUpdated, &receiver, count);
-    connector.start(config.fileName(), QStringLiteral("u"), QStringLiteral("p"));
+    // A login as the service issues them: a password of a single common letter would be masked in
+    // nearly every line, which no real login is.
+    connector.start(config.fileName(), QStringLiteral("vpnuser4821"), QStringLiteral("Xq7vR2mK9pLw"));
     double rate = -1;
     if (waitFor([&] { return sender && sender->ready(); }, 10000)) {
         sender->go();

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 
+#include <string_view>
+
 class Interrupter;
 
 // A TCP connection to OpenVPN's management interface on the loopback address, and the choice of a
@@ -51,10 +53,20 @@ public:
     // True when a whole line is already buffered, so readLine returns it without waiting.
     bool hasBufferedLine() const;
 
+    // Takes a whole line that is already buffered, as readLine would return it (at most maxLength
+    // bytes), without copying it: the view is good until the next read. False when no whole line is
+    // buffered; nothing is taken then.
+    bool takeBufferedLine(std::string_view* line, int maxLength);
+
 private:
     ReadResult fill(const QDeadlineTimer& deadline, const Interrupter* interrupter);
 
     int fd_ = -1;
+    // The next LF at or after bufferPos_ once it has been looked for (-1: not looked for, or none);
+    // lines come by the thousand, and each is then searched once.
+    int lineEndAt(int from) const;
+
     QByteArray buffer_;
     int bufferPos_ = 0;
+    mutable int knownLineEnd_ = -1;
 };

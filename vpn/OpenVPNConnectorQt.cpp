@@ -3,6 +3,7 @@
 #include "platform/HelperChannel.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/ServiceManager.h"
+#include "vpn/BytePattern.h"
 #include "vpn/HelperReply.h"
 #include "vpn/HelperRequest.h"
 
@@ -17,6 +18,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <string_view>
 
 #include <poll.h>
 
@@ -45,84 +48,106 @@ const int kStopGraceMs = 5000;
 
 const QByteArray kPasswordPrompt = QByteArrayLiteral("ENTER PASSWORD:");
 const QByteArray kNotificationCommands = QByteArrayLiteral("state on all\nlog on\nbytecount 1\n");
-const QByteArray kAuthFailed = QByteArrayLiteral("AUTH: Received control message: AUTH_FAILED");
 
-// Notification lines are looked at as bytes: every test is for ASCII text, so the line is decoded
-// only when it is handed on. Letter case is ignored through a lower-cased copy of the line, in a
-// buffer kept from line to line.
-bool startsWith(const QByteArray& line, const char* prefix)
+// Notification lines are looked at as bytes, through views into the read buffer: every test is
+// for ASCII text, so the line is decoded only when it is handed on, and a line that is only passed
+// on allocates nothing. Letter case is ignored through a lower-cased copy of the line, in a buffer
+// kept from line to line.
+using Bytes = std::string_view;
+
+Bytes view(const QByteArray& bytes)
 {
-    const int length = int(qstrlen(prefix));
-    return line.size() >= length && qstrnicmp(line.constData(), prefix, length) == 0;
+    return Bytes(bytes.constData(), size_t(bytes.size()));
 }
 
-// A plain byte search. On lines this short, finding the needle's first byte and comparing the rest
-// beats both QByteArray's search and memmem, which set up a table on every call.
-const char* find(const char* from, const char* end, const char* needle, size_t length)
+char lowerAscii(char c)
 {
-    if (length == 0)
-        return from;
-    while (size_t(end - from) >= length) {
-        const char* at
-            = static_cast<const char*>(std::memchr(from, needle[0], size_t(end - from) - length + 1));
-        if (!at)
-            return nullptr;
-        if (std::memcmp(at + 1, needle + 1, length - 1) == 0)
-            return at;
-        from = at + 1;
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+// ASCII letter case is ignored.
+bool startsWith(Bytes line, Bytes prefix)
+{
+    if (line.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (lowerAscii(line[i]) != lowerAscii(prefix[i]))
+            return false;
     }
-    return nullptr;
+    return true;
 }
 
-bool contains(const QByteArray& haystack, const char* needle, size_t length)
-{
-    const char* begin = haystack.constData();
-    return find(begin, begin + haystack.size(), needle, length) != nullptr;
-}
+// The needles of the line tests, each with its search table built once.
+const BytePattern kAuthFailedPattern("AUTH: Received control message: AUTH_FAILED");
+const BytePattern kNoTapAdapters("there are no tap-windows adapters on this system", Qt::CaseInsensitive);
+const BytePattern kCannotOpenTun("cannot open tun/tap dev", Qt::CaseInsensitive);
+const BytePattern kProxyAuthentication("proxy requires authentication", Qt::CaseInsensitive);
+const BytePattern kWriteUdp("write udp", Qt::CaseInsensitive);
+const BytePattern kNoBufferSpace("no buffer space available", Qt::CaseInsensitive);
+const BytePattern kNoRoute("no route to host", Qt::CaseInsensitive);
+const BytePattern kNeedAuth("need 'auth' username/password", Qt::CaseInsensitive);
+const BytePattern kAuthNotVerified("'auth' username entered, but not yet verified", Qt::CaseInsensitive);
+const BytePattern kConnectedSuccess("connected,success", Qt::CaseInsensitive);
+const BytePattern kConnectedError("connected,error", Qt::CaseInsensitive);
+const BytePattern kReconnecting("reconnecting", Qt::CaseInsensitive);
 
-bool contains(const QByteArray& haystack, const QByteArray& needle)
+// Appends the line with each occurrence of secret (left to right, not overlapping) as "***".
+void appendMasked(QByteArray* out, Bytes line, const BytePattern& secret)
 {
-    return contains(haystack, needle.constData(), size_t(needle.size()));
-}
-
-// Each occurrence of secret (left to right, not overlapping) becomes "***".
-QByteArray masked(const QByteArray& line, const QByteArray& secret)
-{
-    QByteArray result;
-    result.reserve(line.size() + 8);
-    const char* from = line.constData();
+    const char* from = line.data();
     const char* const end = from + line.size();
-    while (const char* at = find(from, end, secret.constData(), size_t(secret.size()))) {
-        result.append(from, int(at - from)).append("***", 3);
+    while (const char* at = secret.findIn(from, end)) {
+        out->append(from, int(at - from)).append("***", 3);
         from = at + secret.size();
     }
-    return result.append(from, int(end - from));
+    out->append(from, int(end - from));
 }
 
-// needle is lower case.
-bool contains(const QByteArray& lowered, const char* needle)
+bool isTapError(Bytes line)
 {
-    return contains(lowered, needle, qstrlen(needle));
-}
-
-bool isTapError(const QByteArray& lowered)
-{
-    return contains(lowered, "there are no tap-windows adapters on this system")
-        || contains(lowered, "cannot open tun/tap dev");
+    return kNoTapAdapters.isIn(line) || kCannotOpenTun.isIn(line);
 }
 
 // A failed UDP write that OpenVPN cannot recover from by itself: the Windows texts and their Linux
 // counterparts.
-bool isUdpWriteError(const QByteArray& lowered)
+bool isUdpWriteError(Bytes line)
 {
-    return contains(lowered, "write udp")
-        && (contains(lowered, "no buffer space available") || contains(lowered, "no route to host"));
+    return kWriteUdp.isIn(line) && (kNoBufferSpace.isIn(line) || kNoRoute.isIn(line));
 }
 
-// The decimal number of a byte-count field; 0 when it is none.
-qulonglong countField(const QByteArray& field)
+bool isAsciiSpace(char c)
 {
-    return field.trimmed().toULongLong();
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The decimal number of a byte-count field (spaces around it and a leading '+' allowed); 0 when it
+// is none or does not fit 64 bits.
+qulonglong countField(Bytes field)
+{
+    while (!field.empty() && isAsciiSpace(field.front()))
+        field.remove_prefix(1);
+    while (!field.empty() && isAsciiSpace(field.back()))
+        field.remove_suffix(1);
+    if (!field.empty() && field.front() == '+')
+        field.remove_prefix(1);
+    if (field.empty())
+        return 0;
+    qulonglong value = 0;
+    for (const char c : field) {
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + unsigned(c - '0');
+    }
+    // Nineteen digits always fit; a longer field is checked digit by digit.
+    if (field.size() > 19) {
+        value = 0;
+        for (const char c : field) {
+            if (__builtin_mul_overflow(value, 10u, &value)
+                || __builtin_add_overflow(value, unsigned(c - '0'), &value))
+                return 0;
+        }
+    }
+    return value;
 }
 
 QByteArray quoted(const QByteArray& value)
@@ -161,7 +186,7 @@ void OpenVPNConnectorQt::start(const QString& path, const QString& login, const 
     configPath = path;
     user = login;
     password = secret;
-    passwordBytes = secret.toUtf8();
+    passwordPattern = BytePattern(view(secret.toUtf8()));
     mgmtConnected = false;
     stopRequested = false;
     interrupter.clear();
@@ -212,6 +237,7 @@ bool OpenVPNConnectorQt::makeManagementPassword()
     for (int i = 0; i < 6; ++i)
         managementPassword
             += QByteArray::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, '0');
+    managementPasswordPattern = BytePattern(view(managementPassword));
     const QString folder = RuntimeFolder::sessionFolder();
     if (folder.isEmpty())
         return false;
@@ -410,21 +436,26 @@ void OpenVPNConnectorQt::readNotifications()
 {
     QDeadlineTimer deadline(QDeadlineTimer::Forever);
     bool stopping = false;
-    // One buffer for every line: reading a line then allocates nothing.
-    QByteArray line;
-    line.reserve(kMaxLineLength);
+    // Lines already at hand are looked at where they lie; one that must be waited for is read into a
+    // buffer kept for every line, so reading a line allocates nothing.
+    QByteArray waited;
+    waited.reserve(kMaxLineLength);
     for (;;) {
-        const ManagementSocket::ReadResult result
-            = managementSocket.readLine(&line, kMaxLineLength, deadline, stopping ? nullptr : &interrupter);
-        if (result == ManagementSocket::ReadResult::Interrupted) {
-            stopping = true;
-            deadline = QDeadlineTimer(kStopGraceMs);
-            continue;
+        std::string_view line;
+        if (!managementSocket.takeBufferedLine(&line, kMaxLineLength)) {
+            const ManagementSocket::ReadResult result = managementSocket.readLine(
+                &waited, kMaxLineLength, deadline, stopping ? nullptr : &interrupter);
+            if (result == ManagementSocket::ReadResult::Interrupted) {
+                stopping = true;
+                deadline = QDeadlineTimer(kStopGraceMs);
+                continue;
+            }
+            if (result == ManagementSocket::ReadResult::TimedOut)
+                qWarning() << "OpenVPNConnectorQt: OpenVPN kept its management interface open after the stop";
+            if (result != ManagementSocket::ReadResult::Ok)
+                return;
+            line = view(waited);
         }
-        if (result == ManagementSocket::ReadResult::TimedOut)
-            qWarning() << "OpenVPNConnectorQt: OpenVPN kept its management interface open after the stop";
-        if (result != ManagementSocket::ReadResult::Ok)
-            return;
         handleLine(line);
         // Nothing more to handle without waiting: what came so far goes to the GUI thread now.
         if (!managementSocket.hasBufferedLine())
@@ -452,10 +483,9 @@ void OpenVPNConnectorQt::closeManagement()
     mgmtConnected = false;
 }
 
-void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
+void OpenVPNConnectorQt::handleLine(std::string_view line)
 {
-    const char* nul = static_cast<const char*>(std::memchr(raw.constData(), '\0', size_t(raw.size())));
-    const QByteArray line = nul ? raw.left(int(nul - raw.constData())) : raw;
+    line = line.substr(0, line.find('\0'));
     // A notification is known by how its line starts: OpenVPN echoes other notifications inside its
     // log lines, which must not count twice.
     if (startsWith(line, ">LOG:")) {
@@ -465,13 +495,13 @@ void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
     } else if (startsWith(line, ">STATE:")) {
         handleStateLine(line);
     } else if (startsWith(line, ">PASSWORD:")) {
-        if (contains(lowerCase(line), "need 'auth' username/password"))
+        if (kNeedAuth.isIn(line))
             answerCredential(QByteArrayLiteral("username"), user);
     } else if (startsWith(line, "SUCCESS:")) {
-        if (contains(lowerCase(line), "'auth' username entered, but not yet verified"))
+        if (kAuthNotVerified.isIn(line))
             answerCredential(QByteArrayLiteral("password"), password);
     } else if (startsWith(line, ">FATAL:")) {
-        if (isTapError(lowerCase(line)) && !reportedTap) {
+        if (isTapError(line) && !reportedTap) {
             reportedTap = true;
             closeBatch();
             emit error(2);
@@ -479,51 +509,50 @@ void OpenVPNConnectorQt::handleLine(const QByteArray& raw)
     }
 }
 
-void OpenVPNConnectorQt::handleLogLine(const QByteArray& line)
+void OpenVPNConnectorQt::handleLogLine(std::string_view line)
 {
-    const QByteArray lowered = lowerCase(line);
-    if (contains(line, kAuthFailed)) {
+    if (kAuthFailedPattern.isIn(line)) {
         closeBatch();
         emit error(0);
-    } else if (isTapError(lowered)) {
+    } else if (isTapError(line)) {
         if (!reportedTap) {
             reportedTap = true;
             closeBatch();
             emit error(2);
         }
-    } else if (contains(lowered, "proxy requires authentication")) {
+    } else if (kProxyAuthentication.isIn(line)) {
         if (!reportedProxy) {
             reportedProxy = true;
             closeBatch();
             emit error(6);
         }
     } else {
-        if (isUdpWriteError(lowered)) {
+        if (isUdpWriteError(line)) {
             closeBatch();
             emit error(7);
         }
-        queueLog(withoutSecrets(line));
+        queueLog(line);
     }
 }
 
-void OpenVPNConnectorQt::handleStateLine(const QByteArray& line)
+void OpenVPNConnectorQt::handleStateLine(std::string_view line)
 {
-    const int first = line.indexOf(',');
-    if (first >= 0) {
-        const int second = line.indexOf(',', first + 1);
+    const size_t first = line.find(',');
+    if (first != Bytes::npos) {
+        const size_t second = line.find(',', first + 1);
+        const Bytes name = line.substr(first + 1, second == Bytes::npos ? Bytes::npos : second - first - 1);
         closeBatch();
-        emit stateChanged(QString::fromUtf8(line.mid(first + 1, second < 0 ? -1 : second - first - 1)));
+        emit stateChanged(QString::fromUtf8(name.data(), int(name.size())));
     }
-    const QByteArray lowered = lowerCase(line);
-    if (contains(lowered, "connected,success")) {
+    if (kConnectedSuccess.isIn(line)) {
         state = 2;
         closeBatch();
         emit connected();
-    } else if (contains(lowered, "connected,error")) {
+    } else if (kConnectedError.isIn(line)) {
         state = 0;
         closeBatch();
         emit error(8);
-    } else if (contains(lowered, "reconnecting")) {
+    } else if (kReconnecting.isIn(line)) {
         state = 1;
         closeBatch();
         emit reconnecting();
@@ -532,20 +561,18 @@ void OpenVPNConnectorQt::handleStateLine(const QByteArray& line)
 
 // ">BYTECOUNT:in,out": the field after the first colon (up to a second one) holds exactly two
 // numbers.
-void OpenVPNConnectorQt::handleByteCount(const QByteArray& line)
+void OpenVPNConnectorQt::handleByteCount(std::string_view line)
 {
-    const int colon = line.indexOf(':');
-    if (colon < 0)
+    const size_t colon = line.find(':');
+    if (colon == Bytes::npos)
         return;
-    const int nextColon = line.indexOf(':', colon + 1);
-    const QByteArray field = line.mid(colon + 1, nextColon < 0 ? -1 : nextColon - colon - 1);
-    const int comma = field.indexOf(',');
-    if (comma < 0 || field.indexOf(',', comma + 1) >= 0)
+    Bytes field = line.substr(colon + 1);
+    field = field.substr(0, field.find(':'));
+    const size_t comma = field.find(',');
+    if (comma == Bytes::npos || field.find(',', comma + 1) != Bytes::npos)
         return;
     // Counts are unsigned 64-bit: a tunnel passes 2 GiB soon enough.
-    const qulonglong bytesIn = countField(field.left(comma));
-    const qulonglong bytesOut = countField(field.mid(comma + 1));
-    queueStatistics(bytesIn, bytesOut);
+    queueStatistics(countField(field.substr(0, comma)), countField(field.substr(comma + 1)));
 }
 
 void OpenVPNConnectorQt::answerCredential(const QByteArray& kind, const QString& value)
@@ -567,47 +594,45 @@ void OpenVPNConnectorQt::answerCredential(const QByteArray& kind, const QString&
     send(QByteArrayLiteral("signal SIGTERM\n"));
 }
 
-// ASCII lower case, as every needle is; the view is good until the next call.
-QByteArray OpenVPNConnectorQt::lowerCase(const QByteArray& line)
-{
-    loweredLine.assign(line.constData(), size_t(line.size()));
-    for (char& c : loweredLine) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    return QByteArray::fromRawData(loweredLine.data(), int(loweredLine.size()));
-}
-
-// OpenVPN's own lines are relayed to the connection log; they must never carry a secret.
-QByteArray OpenVPNConnectorQt::withoutSecrets(QByteArray line) const
-{
-    if (!passwordBytes.isEmpty() && contains(line, passwordBytes))
-        line = masked(line, passwordBytes);
-    if (!managementPassword.isEmpty() && contains(line, managementPassword))
-        line = masked(line, managementPassword);
-    return line;
-}
-
-// The worker's side: lines join the open batch, which goes to the GUI thread as a whole.
-void OpenVPNConnectorQt::queueLog(const QByteArray& line)
+// The worker's side: lines join the open batch, which goes to the GUI thread as a whole. OpenVPN's
+// own lines are relayed to the connection log; they must never carry a secret.
+void OpenVPNConnectorQt::queueLog(std::string_view line)
 {
     const int begin = openBatch.text.size();
-    openBatch.text += line;
-    openBatch.reports.append({ begin, openBatch.text.size(), 0, 0 });
+    const bool hasPassword = !passwordPattern.isEmpty() && passwordPattern.isIn(line);
+    const bool hasManagementPassword
+        = !managementPasswordPattern.isEmpty() && managementPasswordPattern.isIn(line);
+    if (!hasPassword && !hasManagementPassword) {
+        openBatch.text.append(line.data(), int(line.size()));
+    } else if (!hasManagementPassword) {
+        appendMasked(&openBatch.text, line, passwordPattern);
+    } else {
+        // Masked in turn, as the first mask may join or split the other secret.
+        QByteArray once;
+        if (hasPassword)
+            appendMasked(&once, line, passwordPattern);
+        else
+            once.append(line.data(), int(line.size()));
+        appendMasked(&openBatch.text, view(once), managementPasswordPattern);
+    }
+    openBatch.reports.push_back({ begin, openBatch.text.size(), 0, 0 });
 }
 
 void OpenVPNConnectorQt::queueStatistics(qulonglong bytesIn, qulonglong bytesOut)
 {
-    openBatch.reports.append({ -1, -1, bytesIn, bytesOut });
+    openBatch.reports.push_back({ -1, -1, bytesIn, bytesOut });
 }
 
 // Posts the open batch, if it holds anything; later reports go into a new one.
 void OpenVPNConnectorQt::closeBatch()
 {
-    if (openBatch.reports.isEmpty())
+    if (openBatch.reports.empty())
         return;
     const auto batch = std::make_shared<const Batch>(std::move(openBatch));
+    // The next batch is likely as large: room for it at once rather than growth by copies.
     openBatch = Batch();
+    openBatch.text.reserve(batch->text.size());
+    openBatch.reports.reserve(batch->reports.size());
     QMetaObject::invokeMethod(
         this, [this, batch] { deliverBatch(*batch); }, Qt::QueuedConnection);
 }

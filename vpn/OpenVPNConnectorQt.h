@@ -3,17 +3,19 @@
 #include "platform/HelperChannel.h"
 #include "platform/Interrupter.h"
 #include "platform/ManagementSocket.h"
+#include "vpn/BytePattern.h"
 #include "vpn/FirewallOptions.h"
 
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
 #include <QThread>
-#include <QVector>
 
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class QTemporaryFile;
 
@@ -83,13 +85,11 @@ private:
     void readNotifications();
     bool send(const QByteArray& data);
     bool sendUnlessStopped(const QByteArray& data);
-    void handleLine(const QByteArray& raw);
-    void handleLogLine(const QByteArray& line);
-    void handleStateLine(const QByteArray& line);
-    void handleByteCount(const QByteArray& line);
+    void handleLine(std::string_view line);
+    void handleLogLine(std::string_view line);
+    void handleStateLine(std::string_view line);
+    void handleByteCount(std::string_view line);
     void answerCredential(const QByteArray& kind, const QString& value);
-    QByteArray withoutSecrets(QByteArray line) const;
-    QByteArray lowerCase(const QByteArray& line);
     void closeManagement();
 
     // OpenVPN's log and byte-count lines come by the thousand; they reach the GUI thread in
@@ -107,9 +107,9 @@ private:
     struct Batch
     {
         QByteArray text;
-        QVector<Report> reports;
+        std::vector<Report> reports;
     };
-    void queueLog(const QByteArray& line);
+    void queueLog(std::string_view line);
     void queueStatistics(qulonglong bytesIn, qulonglong bytesOut);
     void closeBatch();
     void deliverBatch(const Batch& batch);
@@ -118,7 +118,7 @@ private:
     QString configPath;
     QString user;
     QString password;
-    QByteArray passwordBytes; // the password as it appears in OpenVPN's lines
+    BytePattern passwordPattern; // the password as it appears in OpenVPN's lines
     std::atomic<bool> stopRequested { false };
     std::atomic<bool> mgmtConnected { false };
     int port = 0;
@@ -130,11 +130,11 @@ private:
 
     // Per run: the management interface's password and the file OpenVPN reads it from.
     QByteArray managementPassword;
+    BytePattern managementPasswordPattern;
     std::unique_ptr<QTemporaryFile> managementPasswordFile;
     bool reportedTap = false;
     bool reportedProxy = false;
     bool refusedCredentials = false;
-    std::string loweredLine;
 
     Batch openBatch; // the worker's, until it is posted
 };

@@ -137,6 +137,7 @@ ManagementSocket::ConnectResult ManagementSocket::connectTo(int port)
             fd_ = fd;
             buffer_.clear();
             bufferPos_ = 0;
+            knownLineEnd_ = -1;
             return ConnectResult::Connected;
         }
         ::close(fd);
@@ -152,6 +153,7 @@ void ManagementSocket::close()
     }
     buffer_.clear();
     bufferPos_ = 0;
+    knownLineEnd_ = -1;
 }
 
 bool ManagementSocket::sendAll(const QByteArray& data)
@@ -182,6 +184,7 @@ ManagementSocket::ReadResult ManagementSocket::fill(const QDeadlineTimer& deadli
         buffer_.remove(0, bufferPos_);
         bufferPos_ = 0;
     }
+    knownLineEnd_ = -1;
     acknowledgeAtOnce(fd_);
     for (;;) {
         pollfd p[2] = { { fd_, POLLIN, 0 }, { interrupter ? interrupter->fd() : -1, POLLIN, 0 } };
@@ -245,9 +248,7 @@ ManagementSocket::ReadResult ManagementSocket::readLine(QByteArray* line, int ma
 {
     line->resize(0); // keeps a capacity the caller reserved
     for (;;) {
-        const void* lf
-            = std::memchr(buffer_.constData() + bufferPos_, '\n', size_t(buffer_.size() - bufferPos_));
-        const int end = lf ? int(static_cast<const char*>(lf) - buffer_.constData()) : -1;
+        const int end = lineEndAt(bufferPos_);
         const int available = (end < 0 ? buffer_.size() : end) - bufferPos_;
         const int room = maxLength - line->size();
         if (room > 0)
@@ -263,8 +264,26 @@ ManagementSocket::ReadResult ManagementSocket::readLine(QByteArray* line, int ma
     }
 }
 
+int ManagementSocket::lineEndAt(int from) const
+{
+    if (knownLineEnd_ >= from)
+        return knownLineEnd_;
+    const void* lf = std::memchr(buffer_.constData() + from, '\n', size_t(buffer_.size() - from));
+    knownLineEnd_ = lf ? int(static_cast<const char*>(lf) - buffer_.constData()) : -1;
+    return knownLineEnd_;
+}
+
 bool ManagementSocket::hasBufferedLine() const
 {
-    return std::memchr(buffer_.constData() + bufferPos_, '\n', size_t(buffer_.size() - bufferPos_))
-        != nullptr;
+    return lineEndAt(bufferPos_) >= 0;
+}
+
+bool ManagementSocket::takeBufferedLine(std::string_view* line, int maxLength)
+{
+    const int end = lineEndAt(bufferPos_);
+    if (end < 0)
+        return false;
+    *line = std::string_view(buffer_.constData() + bufferPos_, size_t(qMin(maxLength, end - bufferPos_)));
+    bufferPos_ = end + 1;
+    return true;
 }

@@ -273,6 +273,14 @@ void TestOpenVPNConnector::lineHandling_data()
     QTest::newRow("byte count with three numbers") << QByteArray(">BYTECOUNT:1,2,3\r\n") << QStringList();
     QTest::newRow("byte count not a number")
         << QByteArray(">BYTECOUNT:abc,5\r\n") << strings({ "stats:0,5" });
+    QTest::newRow("byte count with spaces and plus signs")
+        << QByteArray(">BYTECOUNT: +12 ,\t7 \r\n") << strings({ "stats:12,7" });
+    QTest::newRow("byte count negative") << QByteArray(">BYTECOUNT:-5,7\r\n") << strings({ "stats:0,7" });
+    QTest::newRow("byte count at and beyond 64 bits")
+        << QByteArray(">BYTECOUNT:18446744073709551615,18446744073709551616\r\n")
+        << strings({ "stats:18446744073709551615,0" });
+    QTest::newRow("byte count with leading zeros")
+        << QByteArray(">BYTECOUNT:000000000000000000000042,0\r\n") << strings({ "stats:42,0" });
     QTest::newRow("server byte count is not ours") << QByteArray(">BYTECOUNT_CLI:1,2,3\r\n") << QStringList();
     QTest::newRow("byte count echoed in a log line")
         << QByteArray(">LOG:1,,x >BYTECOUNT:1,2\r\n") << strings({ "log:>LOG:1,,x >BYTECOUNT:1,2\r" });
@@ -600,10 +608,11 @@ void TestOpenVPNConnector::secretsNeverInLogSignal()
     QVERIFY(s.waitReady());
     const QByteArray managementPassword = s.management->passwordReceived();
     QVERIFY(s.sendAndSettle(">LOG:1,D,MANAGEMENT: CMD 'password \"Auth\" Pa55-secret'\r\n>LOG:2,,echo "
-                            + managementPassword + "\r\n"));
-    QCOMPARE(
-        s.events,
-        (strings({ "log:>LOG:1,D,MANAGEMENT: CMD 'password \"Auth\" ***'\r", "log:>LOG:2,,echo ***\r" })));
+                            + managementPassword + "\r\n>LOG:3,,both Pa55-secret" + managementPassword
+                            + " PA55-SECRETPa55-secretPa55-secret\r\n"));
+    QCOMPARE(s.events,
+             (strings({ "log:>LOG:1,D,MANAGEMENT: CMD 'password \"Auth\" ***'\r", "log:>LOG:2,,echo ***\r",
+                        "log:>LOG:3,,both ****** PA55-SECRET******\r" })));
 }
 
 // Reports reach the GUI thread in batches; whatever the batches, every report comes in the order
