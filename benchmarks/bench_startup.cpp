@@ -176,6 +176,42 @@ private:
     QString display_;
 };
 
+// A private session bus, as every desktop session has one. Without it, the first item view asks
+// the accessibility bus through D-Bus, and libdbus launches a bus daemon for the X display: a cost
+// no user's start pays, and one the minimal program (no item view) never meets.
+class SessionBus
+{
+public:
+    ~SessionBus()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            process_.waitForFinished(5000);
+        }
+    }
+    bool start()
+    {
+        process_.setProgram(QStringLiteral("dbus-daemon"));
+        process_.setArguments(
+            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        if (!process_.waitForStarted(10000))
+            return false;
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(10000))
+                return false;
+        }
+        address_ = QString::fromLatin1(process_.readLine().trimmed());
+        return !address_.isEmpty();
+    }
+    QString address() const { return address_; }
+
+private:
+    QProcess process_;
+    QString address_;
+};
+
 // Watches the root window for top-level windows being mapped.
 class MapWatcher
 {
@@ -267,6 +303,7 @@ private:
     QProcessEnvironment environment(const QString& home) const;
 
     XServer x_;
+    SessionBus bus_;
     MapWatcher watcher_;
     QProcess service_;
     QString caFile_;
@@ -286,6 +323,7 @@ QProcessEnvironment Bench::environment(const QString& home) const
     QFile::setPermissions(home + QStringLiteral("/XDG_RUNTIME_DIR"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert(QStringLiteral("DISPLAY"), x_.display());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("VANTREL_API_HOST"), apiHost_);
     env.insert(QStringLiteral("VANTREL_CA_FILE"), caFile_);
@@ -296,6 +334,10 @@ bool Bench::setUp()
 {
     if (!x_.start() || !watcher_.open(x_.display())) {
         std::fprintf(stderr, "cannot start or watch Xvfb\n");
+        return false;
+    }
+    if (!bus_.start()) {
+        std::fprintf(stderr, "cannot start a session bus (dbus-daemon)\n");
         return false;
     }
     service_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -78,7 +78,6 @@ ConnectWindow::ConnectWindow(QWidget* parent, ConnectWindowHost* host)
         engine_, &QThread::started, this, [this] { ++runsStarted_; }, Qt::DirectConnection);
     connect(engine_, &QThread::finished, this, &ConnectWindow::onEngineFinished, Qt::QueuedConnection);
 
-    showLog_ = std::make_shared<ShowLog>(this);
     connect(&connection_, &Connection::logUpdate, this, &ConnectWindow::onConnectionUpdateLog);
 
     autoConnectPending_ = setting(settingsKeys::autoConnectOnStart).toString() == QLatin1String("true");
@@ -96,6 +95,7 @@ ConnectWindow::ConnectWindow(QWidget* parent, ConnectWindowHost* host)
     subscriptionTimer_->setInterval(kSubscriptionRefreshMs);
     connect(subscriptionTimer_.get(), &QTimer::timeout, this, &ConnectWindow::doUpdateSubscriptionInfo);
     connect(api, &NetworkManager::gotBuyLink, this, &ConnectWindow::goBuyLink);
+    built_ = true;
 }
 
 ConnectWindow::~ConnectWindow()
@@ -242,7 +242,8 @@ void ConnectWindow::doConnectStep()
         startStep();
         break;
     case WritingConfig:
-        showLog_->clearLog();
+        if (showLog_)
+            showLog_->clearLog();
         QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/log.txt"));
         state_ = ConfigReady;
         onAsyncFinished();
@@ -666,15 +667,22 @@ void ConnectWindow::onSelectLocation()
     }
 }
 
+ShowLog* ConnectWindow::showLogWindow()
+{
+    if (!showLog_)
+        showLog_ = std::make_shared<ShowLog>(this);
+    return showLog_.get();
+}
+
 void ConnectWindow::onShowLog()
 {
-    showLog_->show();
+    showLogWindow()->show();
 }
 
 void ConnectWindow::onConnectionUpdateLog(QString text)
 {
     qDebug() << "ConnectWindow::onConnectionUpdateLog - " << text;
-    showLog_->onUpdateLog(text);
+    showLogWindow()->onUpdateLog(text);
 }
 
 void ConnectWindow::updateUi(int state)
@@ -729,8 +737,10 @@ void ConnectWindow::updateUi(int state)
     default:
         break;
     }
-    // Events are served after a restyle, except at shutdown, which may run in the destructor.
-    if (!closing_)
+    // Events are served after a restyle, except at shutdown, which may run in the destructor, and
+    // while the page is being built: its owner may build it from an event handler, and an event
+    // served then could ask for the page before it exists.
+    if (!closing_ && built_)
         QCoreApplication::processEvents();
 }
 

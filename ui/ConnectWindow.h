@@ -76,7 +76,8 @@ public:
     bool firewallOn() const { return firewallOn_; }
     FirewallOptions firewallOptions() const { return options_; }
 
-    ShowLog* showLogWindow() const { return showLog_.get(); }
+    // Built when first needed: its text view costs milliseconds that the start need not pay.
+    ShowLog* showLogWindow();
     RotateWidget* rotateWidget() const { return rotateWidget_.get(); }
     int connectAttempts() const { return connectAttempts_; }
     Connection& connection() { return connection_; }
@@ -151,6 +152,7 @@ private:
     bool cancelRequested_ = false;
     bool firewallOn_ = false;
     bool closing_ = false;
+    bool built_ = false; // the constructor has run to its end
     FirewallOptions options_;
     QStringList apiHostIps_;
     ConnectWindowHost* mainWindow_ = nullptr;

@@ -30,6 +30,8 @@ namespace {
 constexpr int kWidth = 340;
 constexpr int kHeight = 500;
 constexpr int kListRetryMs = 8000;
+// How long the start's slower work waits for the window's first paint.
+constexpr int kFirstPaintWaitMs = 500;
 const QString kProduct = QStringLiteral("Vantrel");
 
 // The outdated-version text is translated whole, host included: this is the key that
@@ -129,7 +131,7 @@ void MainWindow::initTray()
 }
 
 // The settings page holds the translator in force, so it is built at once and selects the
-// stored language; the connect screen follows. The other pages are built by their accessors when
+// stored language. The other pages are built by their accessors when
 // first needed and take the texts of the language in force as they are built.
 void MainWindow::initWindows()
 {
@@ -139,9 +141,7 @@ void MainWindow::initWindows()
     connect(settingsWindow_.get(), &SettingsWindow::changed, this, &MainWindow::onSettingsChanged);
     addPage(settingsWindow_.get());
     settingsWindow_->selectLanguage();
-    // The connect screen serves events while it builds itself: it is built here, where nothing
-    // can ask for it before it exists.
-    connectWindow();
+    // The connect screen is built when first needed: a new user starts on the sign-in page.
 }
 
 void MainWindow::addPage(QWidget* page)
@@ -266,9 +266,9 @@ void MainWindow::showStartPage()
         prepareSignIn(login, password);
         fixSize();
         buildTrayLater();
-        // The window is shown first: the request (and the TLS set-up it needs) follows from the
-        // event loop. A logout meanwhile ends the automatic sign-in before it is sent.
-        QTimer::singleShot(0, this, [this, login, password] {
+        // The window is shown first: the request (and the TLS set-up it needs) follows. A logout
+        // meanwhile ends the automatic sign-in before it is sent.
+        whenUp([this, login, password] {
             if (autoLoginPending_)
                 NetworkManager::instance()->authRequest(login, password);
         });
@@ -315,7 +315,38 @@ void MainWindow::prepareSignIn(const QString& login, const QString& password)
 
 void MainWindow::buildTrayLater()
 {
-    QTimer::singleShot(0, this, [this] { tray(); });
+    whenUp([this] { tray(); });
+}
+
+// The start's slower work runs once the window has been painted, so that the window reaches the
+// screen first. A window that is not on the screen (a hidden or minimised start) is not waited
+// for, nor one that is not painted within a moment.
+void MainWindow::whenUp(std::function<void()> work)
+{
+    afterFirstPaint_.push_back(std::move(work));
+    if (afterFirstPaint_.size() > 1)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || isMinimized())
+            runAfterFirstPaint();
+    });
+    QTimer::singleShot(kFirstPaintWaitMs, this, &MainWindow::runAfterFirstPaint);
+}
+
+void MainWindow::runAfterFirstPaint()
+{
+    std::vector<std::function<void()>> work;
+    work.swap(afterFirstPaint_);
+    for (const auto& step : work)
+        step();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && !afterFirstPaint_.empty())
+        QTimer::singleShot(0, this, &MainWindow::runAfterFirstPaint);
+    return handled;
 }
 
 void MainWindow::onAuthRequest(NetworkManager::ApiError errorCode, const QString& errorString)
@@ -629,7 +660,10 @@ void MainWindow::setTrayConnected(bool)
 
 void MainWindow::setTrayDisconnected(bool)
 {
-    tray()->setDisconnected(false);
+    // A tray not built yet starts idle by itself; building it here would hold up the start.
+    if (!tray_)
+        return;
+    tray_->setDisconnected(false);
     // A tunnel taken down by logout ends after the sign-in page is up: its menu stays shut.
     if (!signedIn_ || progressDlg_)
         tray()->setActionsEnabled(false);

@@ -7,7 +7,10 @@
 #include "updater/UpdateInstaller.h"
 
 #include <QMainWindow>
+
+#include <functional>
 #include <memory>
+#include <vector>
 
 class AccountWindow;
 class ConnectWindow;
@@ -108,12 +111,15 @@ private slots:
     void onDownloadNewUpdateComplited(QString updatePathName);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void initTray();
     void buildTrayLater();
+    void whenUp(std::function<void()> work);
+    void runAfterFirstPaint();
     void initWindows();
     void addPage(QWidget* page);
     // A tunnel is up, or being made or taken down; false while the connect screen was never built.
@@ -156,6 +162,7 @@ private:
     bool lite_ = true;
     // The connect page has been reached with this account's data (or its cached data, offline).
     bool signedIn_ = false;
+    std::vector<std::function<void()>> afterFirstPaint_; // see whenUp()
     std::shared_ptr<QTimer> listRetryTimer_;
     std::shared_ptr<QTimer> updateCheckTimer_;
     bool skipReauthOnActivate_ = false;

@@ -2,6 +2,7 @@
 #include "core/SettingsKeys.h"
 #include "platform/WindowPlacement.h"
 #include "support/MessageBoxSpy.h"
+#include "ui/ConnectWindow.h"
 #include "ui/LoginWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/SystemTray.h"
@@ -39,6 +40,7 @@ class TestMainWindow : public QObject
 private slots:
     void initTestCase();
     void shellAndStartPage();
+    void startBuildsOnlyWhatTheWindowShows();
     void showAndHide_data();
     void showAndHide();
     void bringToFrontKeepsWindowOnTop();
@@ -80,6 +82,35 @@ void TestMainWindow::shellAndStartPage()
     QCOMPARE(LocalSettings::instance()->value(settingsKeys::rememberUser).toBool(), false);
     QVERIFY(!window.tray()->connectAction()->isEnabled());
     QVERIFY(!window.tray()->disconnectAction()->isEnabled());
+}
+
+// A new user starts on the sign-in page: the connect screen is built when first needed, and the
+// tray once the window has been painted, or from the event loop when the window is not shown.
+void TestMainWindow::startBuildsOnlyWhatTheWindowShows()
+{
+    {
+        MainWindow window;
+        window.showStartPage();
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.findChild<ConnectWindow*>());
+        QVERIFY(!window.findChild<SystemTray*>());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.findChild<SystemTray*>());
+        QVERIFY(!window.findChild<ConnectWindow*>());
+        QVERIFY(!window.tray()->connectAction()->isEnabled());
+        QVERIFY(window.connectWindow());
+        QCOMPARE(window.findChildren<ConnectWindow*>().size(), 1);
+    }
+    // A hidden start on a desktop with a tray: the tray stands in for the window at once.
+    SystemTray::overrideAvailable(true);
+    {
+        MainWindow window;
+        window.showStartPage();
+        window.onHide();
+        QVERIFY(window.findChild<SystemTray*>());
+        QVERIFY(!window.isVisible());
+    }
+    SystemTray::overrideAvailable(std::nullopt);
 }
 
 void TestMainWindow::showAndHide_data()
