@@ -29,14 +29,19 @@ const int kMaxLineLength = 9999;
 const int kMaxFailedAttempts = 1000;
 // Linux refuses a loopback connection at once, where Windows retries for about a second: pace the
 // attempts so that their budget stays seconds long. OpenVPN usually opens its port within a few
-// milliseconds of its start, so the first attempts follow closely and the pause then grows to
-// kAttemptPauseMs (about nine seconds for the whole budget).
-const int kAttemptPauseMs = 10;
+// milliseconds of its start, and each moment between that and the next attempt adds to the
+// connect: the first attempts (about 50 ms) follow closely, then the pause grows by a millisecond
+// every kAttemptsPerPauseStep attempts up to kAttemptPauseMaxUs (about nine seconds in all).
+const int kQuickAttempts = 250;
+const int kQuickPauseUs = 200;
+const int kAttemptPauseMaxUs = 14000;
 const int kAttemptsPerPauseStep = 20;
 
-int attemptPause(int failedAttempts)
+int attemptPauseUs(int failedAttempts)
 {
-    return qMin(kAttemptPauseMs, 1 + failedAttempts / kAttemptsPerPauseStep);
+    if (failedAttempts <= kQuickAttempts)
+        return kQuickPauseUs;
+    return qMin(kAttemptPauseMaxUs, 1000 * (1 + (failedAttempts - kQuickAttempts) / kAttemptsPerPauseStep));
 }
 // From the connection to the management port until the interface has taken the password and the
 // notification commands. OpenVPN answers within milliseconds; a listener that accepts and stays
@@ -344,7 +349,7 @@ bool OpenVPNConnectorQt::reachManagement()
                 emit error(1);
                 return false;
             }
-            pause(attemptPause(failedAttempts));
+            pause(attemptPauseUs(failedAttempts));
             break;
         }
     }
@@ -352,10 +357,11 @@ bool OpenVPNConnectorQt::reachManagement()
 }
 
 // Waits the given time, or less when a stop comes.
-void OpenVPNConnectorQt::pause(int milliseconds)
+void OpenVPNConnectorQt::pause(int microseconds)
 {
     pollfd p { interrupter.fd(), POLLIN, 0 };
-    while (::poll(&p, 1, milliseconds) < 0 && errno == EINTR) { }
+    const timespec wait { microseconds / 1000000, long(microseconds % 1000000) * 1000 };
+    while (::ppoll(&p, 1, &wait, nullptr) < 0 && errno == EINTR) { }
 }
 
 // Answers the password prompt (it ends without a line break), switches on the notifications and

@@ -78,7 +78,7 @@ private:
     void removeSecretFiles();
     LaunchResult launch();
     bool reachManagement();
-    void pause(int milliseconds);
+    void pause(int microseconds);
     bool authenticateManagement();
     bool passwordTaken(const QDeadlineTimer& deadline);
     bool handshakeTimedOut();
