@@ -17,6 +17,8 @@
 #include "ui/SystemTray.h"
 #include "updater/ProgressDlg.h"
 #include "updater/SoftwareUpdater.h"
+#include "vpn/Connection.h"
+#include "vpn/OpenVPNConnectorQt.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -783,9 +785,19 @@ void MainWindow::changeEvent(QEvent* event)
 
 // ---- Close and exit ----
 
+// The ends of the program do not build the connect screen for them: a user who never signed in has
+// no location to keep, and its building would look up the service's address.
+void MainWindow::saveLocation()
+{
+    if (connectWindow_)
+        connectWindow_->saveSettings();
+    else
+        settings()->setValue(settingsKeys::lastLocationId, serverIdentifToString(ServerIdentif()));
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    connectWindow()->saveSettings();
+    saveLocation();
     inCloseEvent_ = true;
     if (connectionUp()) {
         show();
@@ -809,15 +821,19 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::finishExit()
 {
-    // The program does not end with its last window: the exit roads end it themselves.
-    connectWindow()->shutdownOnce();
+    // The program does not end with its last window: the exit roads end it themselves. The helper
+    // is asked to lift the kill switch on every exit, whether or not this run set it.
+    if (connectWindow_)
+        connectWindow_->shutdownOnce();
+    else if (OpenVPNConnectorQt* engine = Connection::connector())
+        engine->disableFirewall();
     QCoreApplication::quit();
 }
 
 void MainWindow::onTerminationRequested()
 {
     qDebug() << "Termination requested";
-    connectWindow()->saveSettings();
+    saveLocation();
     if (tray_)
         tray_->trayIcon()->hide();
     finishExit();

@@ -118,6 +118,7 @@ protected:
 private:
     void initTray();
     void buildTrayLater();
+    void saveLocation();
     void whenUp(std::function<void()> work);
     void runAfterFirstPaint();
     void initWindows();

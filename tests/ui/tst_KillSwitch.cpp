@@ -8,6 +8,8 @@
 #include "core/LocalSettings.h"
 #include "core/SettingsKeys.h"
 #include "ui/ConnectWindow.h"
+#include "ui/MainWindow.h"
+#include "vpn/HelperRequest.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -44,6 +46,7 @@ private slots:
 
     void allowedAddresses();
     void offWhileNeverOnSendsNothing();
+    void exitBeforeSignInLiftsTheKillSwitch();
     void allowLocalDevicesUpdatesRunningFirewall();
     void unreachableHelperIsAskedAgain();
     void wirelessNetworkUpdatesRules();
@@ -130,6 +133,19 @@ void TestKillSwitch::offWhileNeverOnSendsNothing()
     page_->disableFirewall();
     QVERIFY(requestsSince(from).isEmpty());
     QVERIFY(!page_->firewallOn());
+}
+
+// A user who never signed in has no connect screen; the exit still asks the helper to lift the kill
+// switch (a run that ended unasked may have left it), and builds no connect screen for it.
+void TestKillSwitch::exitBeforeSignInLiftsTheKillSwitch()
+{
+    setSetting(settingsKeys::rememberUser, false);
+    MainWindow window;
+    window.showStartPage();
+    const int from = mark();
+    window.onTerminationRequested();
+    QCOMPARE(requestsSince(from), QStringList { QString::number(HelperRequest::DisableFirewall) });
+    QVERIFY(!window.findChild<ConnectWindow*>());
 }
 
 void TestKillSwitch::allowLocalDevicesUpdatesRunningFirewall()
