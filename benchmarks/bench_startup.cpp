@@ -141,38 +141,56 @@ bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
-// A private X server for the runs, started with -displayfd so that it picks a free display.
-class XServer
+// A helper program for the runs that says where to reach it in its first line of output, and is
+// ended with the benchmark.
+class ServiceProgram
 {
 public:
-    ~XServer()
+    ~ServiceProgram()
     {
         if (process_.state() != QProcess::NotRunning) {
             process_.terminate();
             process_.waitForFinished(5000);
         }
     }
-    bool start()
+    // The first line the program prints; empty when it does not start or says nothing.
+    QString start(const QString& program, const QStringList& arguments)
     {
-        process_.setProgram(QStringLiteral("Xvfb"));
-        process_.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+        process_.setProgram(program);
+        process_.setArguments(arguments);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
         if (!process_.waitForStarted(10000))
-            return false;
+            return {};
         while (!process_.canReadLine()) {
             if (!process_.waitForReadyRead(10000))
-                return false;
+                return {};
         }
-        display_ = QLatin1Char(':') + QString::fromLatin1(process_.readLine().trimmed());
-        return true;
+        return QString::fromLatin1(process_.readLine().trimmed());
+    }
+
+private:
+    QProcess process_;
+};
+
+// A private X server for the runs, started with -displayfd so that it picks a free display.
+class XServer
+{
+public:
+    bool start()
+    {
+        const QString number
+            = program_.start(QStringLiteral("Xvfb"),
+                             { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                               QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                               QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+        display_ = QLatin1Char(':') + number;
+        return !number.isEmpty();
     }
     QString display() const { return display_; }
 
 private:
-    QProcess process_;
+    ServiceProgram program_;
     QString display_;
 };
 
@@ -182,33 +200,17 @@ private:
 class SessionBus
 {
 public:
-    ~SessionBus()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            process_.waitForFinished(5000);
-        }
-    }
     bool start()
     {
-        process_.setProgram(QStringLiteral("dbus-daemon"));
-        process_.setArguments(
+        address_ = program_.start(
+            QStringLiteral("dbus-daemon"),
             { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-        if (!process_.waitForStarted(10000))
-            return false;
-        while (!process_.canReadLine()) {
-            if (!process_.waitForReadyRead(10000))
-                return false;
-        }
-        address_ = QString::fromLatin1(process_.readLine().trimmed());
         return !address_.isEmpty();
     }
     QString address() const { return address_; }
 
 private:
-    QProcess process_;
+    ServiceProgram program_;
     QString address_;
 };
 
