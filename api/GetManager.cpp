@@ -18,6 +18,13 @@ GetManager::~GetManager()
     cancelAll();
 }
 
+QNetworkAccessManager& GetManager::nam()
+{
+    if (!nam_)
+        nam_ = std::make_unique<QNetworkAccessManager>();
+    return *nam_;
+}
+
 int GetManager::get(const QUrl& url, int kind)
 {
     Q_UNUSED(kind)
@@ -35,7 +42,7 @@ int GetManager::get(const QUrl& url, int kind)
 void GetManager::getReply(int id)
 {
     Pending& pending = pending_[id];
-    QNetworkReply* reply = nam_.get(pending.request);
+    QNetworkReply* reply = nam().get(pending.request);
     pending.reply = reply;
     reply->setProperty("requestId", id);
     // Each request reply is routed here on its own, so the probe's reply never is.
@@ -130,7 +137,7 @@ void GetManager::slotDownloadProgress(qlonglong c, qlonglong t)
 bool GetManager::isOnline()
 {
     QNetworkRequest probe(QUrl(QStringLiteral("http://%1/").arg(serviceHosts::probeHost())));
-    QNetworkReply* reply = nam_.get(probe);
+    QNetworkReply* reply = nam().get(probe);
     new ReplyTimeout(reply, timeout_);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

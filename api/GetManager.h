@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QNetworkReply;
 
 // A small HTTPS GET engine. Each request keeps its own URL and retry count: a failed attempt is
@@ -69,7 +71,11 @@ private:
     static void dropReply(QNetworkReply* reply, QObject* receiver);
     static QString withoutQuery(QString text, const QUrl& url);
 
-    QNetworkAccessManager nam_;
+    QNetworkAccessManager& nam();
+
+    // Made with the first request: the program starts five of these, and each manager costs a
+    // share of the start before the window is up.
+    std::unique_ptr<QNetworkAccessManager> nam_;
     bool success_ = false;
     QString errorString_;
     QByteArray data_;
