@@ -812,7 +812,10 @@ void ConnectWindow::dropUnusableLocation(int protocolId)
     if (!unusable)
         return;
     selectedServer_ = ServerInfo();
-    LocalSettings::instance()->setValue(settingsKeys::lastLocationId, QString());
+    // Written only when it changes: each write rewrites the settings file, and with no location
+    // chosen this runs at every start.
+    if (!setting(settingsKeys::lastLocationId).toString().isEmpty())
+        LocalSettings::instance()->setValue(settingsKeys::lastLocationId, QString());
     ui.lbLocation->setText(QString());
 }
 

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 void setSetting(const QString& key, const QVariant& value)
@@ -52,6 +54,7 @@ private slots:
     void wirelessNetworkUpdatesRules();
     void locationWithoutTransportIsDropped_data();
     void locationWithoutTransportIsDropped();
+    void noLocationIsNotStoredAgain();
 
 private:
     // Requests since the mark, as "command" or "command:dnsN".
@@ -214,6 +217,31 @@ void TestKillSwitch::locationWithoutTransportIsDropped()
     QCOMPARE(page_->ui.lbLocation->text().isEmpty(), dropped);
     QCOMPARE(LocalSettings::instance()->value(settingsKeys::lastLocationId).toString(),
              dropped ? QString() : QStringLiteral("alice::A"));
+}
+
+// With no location chosen, the empty location is not stored again at each reload (every store
+// rewrites the settings file, which is replaced by a new one).
+void TestKillSwitch::noLocationIsNotStoredAgain()
+{
+    setSetting(settingsKeys::lastLocationId, QString());
+    setSetting(settingsKeys::advProtocol, QStringLiteral("udp"));
+    const auto inode = [] {
+        struct stat status
+        {
+        };
+        return ::stat(QFile::encodeName(LocalSettings::instance()->fileName()).constData(), &status) == 0
+            ? status.st_ino
+            : ino_t(0);
+    };
+    const ino_t before = inode();
+    QVERIFY(before != 0);
+    page_->reloadSettings();
+    QVERIFY(page_->selectedServer().name.isEmpty());
+    QCOMPARE(inode(), before);
+    // A stored location that cannot be used is still dropped.
+    setSetting(settingsKeys::lastLocationId, QStringLiteral("alice::A"));
+    page_->reloadSettings();
+    QCOMPARE(LocalSettings::instance()->value(settingsKeys::lastLocationId).toString(), QString());
 }
 
 QTEST_MAIN(TestKillSwitch)
