@@ -18,7 +18,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 #include <poll.h>
@@ -56,8 +55,7 @@ const QByteArray kNotificationCommands = QByteArrayLiteral("state on all\nlog on
 
 // Notification lines are looked at as bytes, through views into the read buffer: every test is
 // for ASCII text, so the line is decoded only when it is handed on, and a line that is only passed
-// on allocates nothing. Letter case is ignored through a lower-cased copy of the line, in a buffer
-// kept from line to line.
+// on allocates nothing. Letter case is ignored by caseless patterns, without a copy of the line.
 using Bytes = std::string_view;
 
 Bytes view(const QByteArray& bytes)
