@@ -137,18 +137,9 @@ qulonglong countField(Bytes field)
         return 0;
     qulonglong value = 0;
     for (const char c : field) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9' || __builtin_mul_overflow(value, 10u, &value)
+            || __builtin_add_overflow(value, unsigned(c - '0'), &value))
             return 0;
-        value = value * 10 + unsigned(c - '0');
-    }
-    // Nineteen digits always fit; a longer field is checked digit by digit.
-    if (field.size() > 19) {
-        value = 0;
-        for (const char c : field) {
-            if (__builtin_mul_overflow(value, 10u, &value)
-                || __builtin_add_overflow(value, unsigned(c - '0'), &value))
-                return 0;
-        }
     }
     return value;
 }
