@@ -4,6 +4,7 @@
 
 #include "support/HelperJournal.h"
 #include "support/HelperStandIn.h"
+#include "support/LocalClientConfig.h"
 #include "support/LocalPorts.h"
 #include "support/OpenVpnTestServer.h"
 #include "support/ProcessTable.h"
@@ -125,40 +126,13 @@ void TestRealConnection::cleanup()
 
 ServerInfo TestRealConnection::server() const
 {
-    ServerInfo info;
-    info.name = QStringLiteral("Local");
-    info.flag = QStringLiteral("de");
-    info.ip = QStringLiteral("127.0.0.1");
-    info.user = kUser;
-    info.password = kPassword;
-    info.udpPorts = QStringList { QString::number(udpPort_) };
-    info.tcpPorts = QStringList { QString::number(tcpPort_) };
-    info.sslPort = tlsPort_;
-    info.sni = QStringLiteral("vpn.example.com");
-    info.protocol = 4;
-    return info;
+    return LocalClientConfig::location(QStringLiteral("Local"), QStringLiteral("127.0.0.1"), udpPort_,
+                                       tcpPort_, tlsPort_, kUser, kPassword);
 }
 
 bool TestRealConnection::writeConfig(const QString& proto, MakeOVPNFile* writer, StunnelManager* stunnel)
 {
-    const ServerInfo info = server();
-    ConfigServer config;
-    config.proto = proto;
-    config.host = info.ip;
-    config.cert = TestPki::read(pki_.clientCert());
-    config.key = TestPki::read(pki_.clientKey());
-    config.config = VpnClientTemplate::make(TestPki::read(pki_.caCert()));
-    if (proto == QLatin1String("stealth")) {
-        // OpenVPN starts once this stunnel listens, as the connect screen does it.
-        QSignalSpy ready(stunnel, &StunnelManager::ready);
-        stunnel->start(info.ip, info.sslPort, info.sni);
-        if (!ready.wait(15000))
-            return false;
-        config.localPort = stunnel->localPort();
-        return writer->makeStealthOvpn(config);
-    }
-    config.ports = proto == QLatin1String("udp") ? info.udpPorts : info.tcpPorts;
-    return writer->makeOvpn(config);
+    return LocalClientConfig::write(proto, server(), pki_, VpnClientTemplate::Device::None, writer, stunnel);
 }
 
 QList<ProcessEntry> TestRealConnection::openVpnProcesses() const

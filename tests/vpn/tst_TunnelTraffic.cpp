@@ -5,6 +5,7 @@
 // answers through it. The host's default route stays as it was. Needs root and network namespaces.
 
 #include "support/HelperStandIn.h"
+#include "support/LocalClientConfig.h"
 #include "support/LocalPorts.h"
 #include "support/NetworkNamespace.h"
 #include "support/OpenVpnTestServer.h"
@@ -126,39 +127,14 @@ void TestTunnelTraffic::cleanupTestCase()
 
 ServerInfo TestTunnelTraffic::server() const
 {
-    ServerInfo info;
-    info.name = QStringLiteral("Namespace");
-    info.flag = QStringLiteral("de");
-    info.ip = namespace_.innerAddress();
-    info.user = kUser;
-    info.password = kPassword;
-    info.udpPorts = QStringList { QString::number(kUdpPort) };
-    info.tcpPorts = QStringList { QString::number(kTcpPort) };
-    info.sslPort = kTlsPort;
-    info.sni = QStringLiteral("vpn.example.com");
-    info.protocol = 4;
-    return info;
+    return LocalClientConfig::location(QStringLiteral("Namespace"), namespace_.innerAddress(), kUdpPort,
+                                       kTcpPort, kTlsPort, kUser, kPassword);
 }
 
 bool TestTunnelTraffic::writeConfig(const QString& proto, MakeOVPNFile* writer, StunnelManager* stunnel)
 {
-    const ServerInfo info = server();
-    ConfigServer config;
-    config.proto = proto;
-    config.host = info.ip;
-    config.cert = TestPki::read(pki_.clientCert());
-    config.key = TestPki::read(pki_.clientKey());
-    config.config = VpnClientTemplate::make(TestPki::read(pki_.caCert()), VpnClientTemplate::Device::Tunnel);
-    if (proto == QLatin1String("stealth")) {
-        QSignalSpy ready(stunnel, &StunnelManager::ready);
-        stunnel->start(info.ip, info.sslPort, info.sni);
-        if (!ready.wait(15000))
-            return false;
-        config.localPort = stunnel->localPort();
-        return writer->makeStealthOvpn(config);
-    }
-    config.ports = proto == QLatin1String("udp") ? info.udpPorts : info.tcpPorts;
-    return writer->makeOvpn(config);
+    return LocalClientConfig::write(proto, server(), pki_, VpnClientTemplate::Device::Tunnel, writer,
+                                    stunnel);
 }
 
 void TestTunnelTraffic::pingThroughTunnel_data()
