@@ -9,6 +9,7 @@
 #include "api/GetManager.h"
 #include "api/NetworkManager.h"
 #include "core/LocalSettings.h"
+#include "support/LargeCatalogue.h"
 #include "support/TestHttpsServer.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QTimer>
 
 #include <algorithm>
@@ -32,59 +32,6 @@ constexpr int kServers = 5000;
 constexpr int kLogins = 3;
 constexpr int kRuns = 7;
 
-QString b64(const QByteArray& value)
-{
-    return QString::fromLatin1(value.toBase64());
-}
-
-QString b64(const QString& value)
-{
-    return b64(value.toUtf8());
-}
-
-QByteArray pem(const char* kind, int bytes, char fill)
-{
-    const QByteArray body = QByteArray(bytes, fill).toBase64();
-    QByteArray out = QByteArray("-----BEGIN ") + kind + "-----\n";
-    for (int i = 0; i < body.size(); i += 64)
-        out += body.mid(i, 64) + '\n';
-    return out + "-----END " + kind + "-----\n";
-}
-
-QByteArray signInReply()
-{
-    QString xml;
-    QTextStream out(&xml);
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<reply>\n";
-    out << "<ver type=\"full\">" << b64(QStringLiteral("true")) << "</ver>\n";
-    out << "<auth>" << b64(QStringLiteral("true")) << "</auth>\n";
-    for (int i = 0; i < kLogins; ++i) {
-        const QString login = QStringLiteral("vpnuser%1").arg(i);
-        out << "<file user=\"" << b64(login) << "\" pass=\"" << b64(QStringLiteral("Pw+%1-secret").arg(i))
-            << "\" exp=\"" << b64(QStringLiteral("1830297600")) << "\"/>\n";
-        out << "<cert user=\"" << b64(login) << "\">" << b64(pem("CERTIFICATE", 1200, char('a' + i)))
-            << "</cert>\n";
-        out << "<key user=\"" << b64(login) << "\">" << b64(pem("PRIVATE KEY", 1700, char('k' + i)))
-            << "</key>\n";
-    }
-    for (int i = 0; i < kServers; ++i) {
-        const QString name
-            = i % 10 == 0 ? QStringLiteral("DE-NL%1").arg(i) : QStringLiteral("Server-%1").arg(i);
-        out << "<vpn name=\"" << b64(name) << "\" ip=\"" << b64(QStringLiteral("-127.0.0.1")) << "\" tcp=\""
-            << b64(QStringLiteral("443,1194")) << "\" udp=\"" << b64(QStringLiteral("1194,1195,53"))
-            << "\" ssl=\"" << b64(QStringLiteral("8443")) << "\" flag=\"" << b64(QStringLiteral("de"))
-            << "\" user=\"" << b64(QStringLiteral("vpnuser%1").arg(i % kLogins)) << "\" dns=\""
-            << b64(QStringLiteral("10.8.0.1")) << "\" group=\"" << b64(QString::number(i % 10 == 0 ? 2 : 1))
-            << "\" sni=\"" << b64(QStringLiteral("cdn%1.example.net").arg(i)) << "\"/>\n";
-    }
-    QByteArray config;
-    for (int i = 0; i < 120; ++i)
-        config += "# template line " + QByteArray::number(i) + "\nremote-cert-tls server\n";
-    out << "<config>" << b64(config) << "</config>\n</reply>\n";
-    out.flush();
-    return xml.toUtf8();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,7 +42,11 @@ int main(int argc, char** argv)
         qputenv(name, home.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
 
-    const QByteArray body = signInReply();
+    LargeCatalogue::Options options;
+    options.servers = kServers;
+    options.logins = kLogins;
+    options.address = QStringLiteral("-127.0.0.1");
+    const QByteArray body = LargeCatalogue::signInReply(options);
     TestHttpsServer server;
     server.setReply(QStringLiteral("/connect"), QStringLiteral("wizardsetup"), body);
     if (!server.start()) {
