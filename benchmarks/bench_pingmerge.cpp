@@ -40,6 +40,25 @@ QVector<ServerInfo> measuredBatch(const QVector<ServerInfo>& servers)
     return measured;
 }
 
+// The median time of merging a freshly measured batch; with refresh, the events the merge posts
+// (the list refresh) are handled within the time.
+double mergeMs(NetworkManager* api, const QVector<ServerInfo>& servers, bool refresh)
+{
+    QVector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        const QVector<ServerInfo> batch = measuredBatch(servers);
+        QElapsedTimer timer;
+        timer.start();
+        api->mergePingResults(batch);
+        if (refresh) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    return median(times);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,19 +97,9 @@ int main(int argc, char** argv)
     page.resize(420, 640);
     page.show();
     QCoreApplication::processEvents();
+    // The API client's share alone: the merge, no list refresh.
+    std::printf("  %-12s %8.2f ms\n", "merge", mergeMs(api, servers, false));
     // The main window's refresh of a visible location page.
-    {
-        // The API client's share alone: the merge, no list refresh.
-        QVector<double> times;
-        for (int run = 0; run < kRuns; ++run) {
-            const QVector<ServerInfo> batch = measuredBatch(servers);
-            QElapsedTimer timer;
-            timer.start();
-            api->mergePingResults(batch);
-            times << timer.nsecsElapsed() / 1e6;
-        }
-        std::printf("  %-12s %8.2f ms\n", "merge", median(times));
-    }
     QObject::connect(api, &NetworkManager::serverUpdated, &page,
                      [&page, api] { page.setServers(api->getServers(), -1, true); });
 
@@ -102,17 +111,7 @@ int main(int argc, char** argv)
             return 1;
         button->click();
         QCoreApplication::processEvents();
-        QVector<double> times;
-        for (int run = 0; run < kRuns; ++run) {
-            const QVector<ServerInfo> batch = measuredBatch(servers);
-            QElapsedTimer timer;
-            timer.start();
-            api->mergePingResults(batch);
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            times << timer.nsecsElapsed() / 1e6;
-        }
-        const double ms = median(times);
+        const double ms = mergeMs(api, servers, true);
         worst = std::max(worst, ms);
         std::printf("  %-12s %8.2f ms\n", tab + 2, ms);
     }
