@@ -156,7 +156,7 @@ void FuzzEntries::managementStream(const QByteArray& data)
     OpenVPNConnectorQt connector;
     connector.user = QStringLiteral("fuzz-user");
     connector.password = QStringLiteral("fuzz secret");
-    connector.passwordPattern = BytePattern("fuzz secret");
+    connector.rememberSecrets();
     require(connector.managementSocket.connectTo(port) == ManagementSocket::ConnectResult::Connected);
     const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     require(peer >= 0);

@@ -4,6 +4,7 @@
 #include "platform/RuntimeFolder.h"
 #include "platform/ServiceManager.h"
 #include "vpn/BytePattern.h"
+#include "vpn/BytePatternSet.h"
 #include "vpn/HelperReply.h"
 #include "vpn/HelperRequest.h"
 
@@ -81,13 +82,6 @@ bool startsWith(Bytes line, Bytes prefix)
 }
 
 // The needles of the line tests, each with its search table built once.
-const BytePattern kAuthFailedPattern("AUTH: Received control message: AUTH_FAILED");
-const BytePattern kNoTapAdapters("there are no tap-windows adapters on this system", Qt::CaseInsensitive);
-const BytePattern kCannotOpenTun("cannot open tun/tap dev", Qt::CaseInsensitive);
-const BytePattern kProxyAuthentication("proxy requires authentication", Qt::CaseInsensitive);
-const BytePattern kWriteUdp("write udp", Qt::CaseInsensitive);
-const BytePattern kNoBufferSpace("no buffer space available", Qt::CaseInsensitive);
-const BytePattern kNoRoute("no route to host", Qt::CaseInsensitive);
 const BytePattern kNeedAuth("need 'auth' username/password", Qt::CaseInsensitive);
 const BytePattern kAuthNotVerified("'auth' username entered, but not yet verified", Qt::CaseInsensitive);
 const BytePattern kConnectedSuccess("connected,success", Qt::CaseInsensitive);
@@ -106,16 +100,46 @@ void appendMasked(QByteArray* out, Bytes line, const BytePattern& secret)
     out->append(from, int(end - from));
 }
 
-bool isTapError(Bytes line)
+// The texts a log line is tested for, found in one pass (BytePatternSet), in the set's order; the
+// run's secrets follow them when they are set.
+enum LogText {
+    AuthFailed,
+    NoTapAdapters,
+    CannotOpenTun,
+    ProxyAuthentication,
+    WriteUdp,
+    NoBufferSpace,
+    NoRoute
+};
+
+BytePatternSet fixedLogTexts()
 {
-    return kNoTapAdapters.isIn(line) || kCannotOpenTun.isIn(line);
+    BytePatternSet texts;
+    texts.add("AUTH: Received control message: AUTH_FAILED");
+    texts.add("there are no tap-windows adapters on this system", Qt::CaseInsensitive);
+    texts.add("cannot open tun/tap dev", Qt::CaseInsensitive);
+    texts.add("proxy requires authentication", Qt::CaseInsensitive);
+    texts.add("write udp", Qt::CaseInsensitive);
+    texts.add("no buffer space available", Qt::CaseInsensitive);
+    texts.add("no route to host", Qt::CaseInsensitive);
+    return texts;
+}
+
+constexpr BytePatternSet::Found bit(int index)
+{
+    return index < 0 ? 0 : BytePatternSet::Found(1) << index;
+}
+
+bool isTapError(BytePatternSet::Found found)
+{
+    return (found & (bit(NoTapAdapters) | bit(CannotOpenTun))) != 0;
 }
 
 // A failed UDP write that OpenVPN cannot recover from by itself: the Windows texts and their Linux
 // counterparts.
-bool isUdpWriteError(Bytes line)
+bool isUdpWriteError(BytePatternSet::Found found)
 {
-    return kWriteUdp.isIn(line) && (kNoBufferSpace.isIn(line) || kNoRoute.isIn(line));
+    return (found & bit(WriteUdp)) != 0 && (found & (bit(NoBufferSpace) | bit(NoRoute))) != 0;
 }
 
 bool isAsciiSpace(char c)
@@ -180,7 +204,8 @@ void OpenVPNConnectorQt::start(const QString& path, const QString& login, const 
     configPath = path;
     user = login;
     password = secret;
-    passwordPattern = BytePattern(view(secret.toUtf8()));
+    managementPassword.clear();
+    rememberSecrets();
     mgmtConnected = false;
     stopRequested = false;
     interrupter.clear();
@@ -223,6 +248,18 @@ QByteArray OpenVPNConnectorQt::credentialAnswer(const QByteArray& kind, const QS
     return kind + " \"Auth\" " + quoted(bytes) + '\n';
 }
 
+// The secrets that OpenVPN's lines may echo: masked before a line is passed on. An empty one is
+// never looked for.
+void OpenVPNConnectorQt::rememberSecrets()
+{
+    const QByteArray secret = password.toUtf8();
+    passwordPattern = BytePattern(view(secret));
+    managementPasswordPattern = BytePattern(view(managementPassword));
+    logTexts = fixedLogTexts();
+    passwordText = secret.isEmpty() ? -1 : logTexts.add(view(secret));
+    managementPasswordText = managementPassword.isEmpty() ? -1 : logTexts.add(view(managementPassword));
+}
+
 // The management interface guards the tunnel: a fresh random password per run, in a file only this
 // user can read (in the private session folder), which OpenVPN is told to ask for.
 bool OpenVPNConnectorQt::makeManagementPassword()
@@ -231,7 +268,7 @@ bool OpenVPNConnectorQt::makeManagementPassword()
     for (int i = 0; i < 6; ++i)
         managementPassword
             += QByteArray::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, '0');
-    managementPasswordPattern = BytePattern(view(managementPassword));
+    rememberSecrets();
     const QString folder = RuntimeFolder::sessionFolder();
     if (folder.isEmpty())
         return false;
@@ -496,7 +533,7 @@ void OpenVPNConnectorQt::handleLine(std::string_view line)
         if (kAuthNotVerified.isIn(line))
             answerCredential(QByteArrayLiteral("password"), password);
     } else if (startsWith(line, ">FATAL:")) {
-        if (isTapError(line) && !reportedTap) {
+        if (isTapError(logTexts.foundIn(line)) && !reportedTap) {
             reportedTap = true;
             closeBatch();
             emit error(2);
@@ -506,27 +543,28 @@ void OpenVPNConnectorQt::handleLine(std::string_view line)
 
 void OpenVPNConnectorQt::handleLogLine(std::string_view line)
 {
-    if (kAuthFailedPattern.isIn(line)) {
+    const BytePatternSet::Found found = logTexts.foundIn(line);
+    if (found & bit(AuthFailed)) {
         closeBatch();
         emit error(0);
-    } else if (isTapError(line)) {
+    } else if (isTapError(found)) {
         if (!reportedTap) {
             reportedTap = true;
             closeBatch();
             emit error(2);
         }
-    } else if (kProxyAuthentication.isIn(line)) {
+    } else if (found & bit(ProxyAuthentication)) {
         if (!reportedProxy) {
             reportedProxy = true;
             closeBatch();
             emit error(6);
         }
     } else {
-        if (isUdpWriteError(line)) {
+        if (isUdpWriteError(found)) {
             closeBatch();
             emit error(7);
         }
-        queueLog(line);
+        queueLog(line, (found & bit(passwordText)) != 0, (found & bit(managementPasswordText)) != 0);
     }
 }
 
@@ -591,12 +629,9 @@ void OpenVPNConnectorQt::answerCredential(const QByteArray& kind, const QString&
 
 // The worker's side: lines join the open batch, which goes to the GUI thread as a whole. OpenVPN's
 // own lines are relayed to the connection log; they must never carry a secret.
-void OpenVPNConnectorQt::queueLog(std::string_view line)
+void OpenVPNConnectorQt::queueLog(std::string_view line, bool hasPassword, bool hasManagementPassword)
 {
     const int begin = openBatch.text.size();
-    const bool hasPassword = !passwordPattern.isEmpty() && passwordPattern.isIn(line);
-    const bool hasManagementPassword
-        = !managementPasswordPattern.isEmpty() && managementPasswordPattern.isIn(line);
     if (!hasPassword && !hasManagementPassword) {
         openBatch.text.append(line.data(), int(line.size()));
     } else if (!hasManagementPassword) {

@@ -4,6 +4,7 @@
 #include "platform/Interrupter.h"
 #include "platform/ManagementSocket.h"
 #include "vpn/BytePattern.h"
+#include "vpn/BytePatternSet.h"
 #include "vpn/FirewallOptions.h"
 
 #include <QByteArray>
@@ -74,6 +75,7 @@ private:
                        HelperChannel::Result* outcome, int* systemError,
                        const Interrupter* stopper = nullptr);
     bool makeManagementPassword();
+    void rememberSecrets();
     void removeSecretFiles();
     LaunchResult launch();
     bool reachManagement();
@@ -108,7 +110,7 @@ private:
         QByteArray text;
         std::vector<Report> reports;
     };
-    void queueLog(std::string_view line);
+    void queueLog(std::string_view line, bool hasPassword, bool hasManagementPassword);
     void queueStatistics(qulonglong bytesIn, qulonglong bytesOut);
     void closeBatch();
     void deliverBatch(const Batch& batch);
@@ -118,6 +120,10 @@ private:
     QString user;
     QString password;
     BytePattern passwordPattern; // the password as it appears in OpenVPN's lines
+    // What a log line is tested for, the secrets among them (their indexes; -1 when empty).
+    BytePatternSet logTexts;
+    int passwordText = -1;
+    int managementPasswordText = -1;
     std::atomic<bool> stopRequested { false };
     std::atomic<bool> mgmtConnected { false };
     int port = 0;
