@@ -19,6 +19,19 @@ QVariant AbstractServerModel::recordData(const ServerInfo& server, int column, i
     return {};
 }
 
+bool AbstractServerModel::sameRows(const QVector<ServerInfo>& shown, const QVector<ServerInfo>& incoming)
+{
+    if (shown.size() != incoming.size())
+        return false;
+    for (int i = 0; i < shown.size(); ++i) {
+        const ServerInfo& a = shown.at(i);
+        const ServerInfo& b = incoming.at(i);
+        if (a.type != b.type || a.favorite != b.favorite || a.name != b.name || a.flag != b.flag)
+            return false;
+    }
+    return true;
+}
+
 const ServerInfo* AbstractServerModel::recordAt(const QModelIndex&) const
 {
     return nullptr;

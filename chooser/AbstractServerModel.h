@@ -43,6 +43,9 @@ public:
 protected:
     // The item data of a server's row, as the comment above lays it out.
     static QVariant recordData(const ServerInfo& server, int column, int role);
+    // True when the two lists differ in nothing a row shows, filters or sorts by (name, flag, kind,
+    // star), record by record: only measurements such as the latency changed.
+    static bool sameRows(const QVector<ServerInfo>& shown, const QVector<ServerInfo>& incoming);
 };
 
 // Item roles shared by the models and the row painters.

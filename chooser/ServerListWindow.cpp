@@ -21,6 +21,7 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QSet>
 
@@ -33,6 +34,48 @@ QString identifierText(const ServerInfo& server)
 {
     return serverIdentifToString(ServerIdentif(server.user, server.name));
 }
+
+// The stored stars ("login::name") asked about thousands of servers at a time: the names are kept
+// per login, so that a question builds no text. A star matches exactly when its text is the
+// server's login, "::" and its name.
+class StoredStars
+{
+public:
+    explicit StoredStars(const QStringList& stored)
+        : stored_(stored)
+    { }
+
+    bool isEmpty() const { return stored_.isEmpty(); }
+
+    bool has(const ServerInfo& server)
+    {
+        if (!current_ || currentLogin_ != server.user) {
+            currentLogin_ = server.user;
+            auto found = namesByLogin_.find(server.user);
+            if (found == namesByLogin_.end())
+                found = namesByLogin_.insert(server.user, namesOf(server.user));
+            current_ = &found.value();
+        }
+        return current_->contains(server.name);
+    }
+
+private:
+    QSet<QString> namesOf(const QString& login) const
+    {
+        const QString prefix = serverIdentifToString(ServerIdentif(login, QString()));
+        QSet<QString> names;
+        for (const QString& star : stored_) {
+            if (star.startsWith(prefix))
+                names.insert(star.mid(prefix.size()));
+        }
+        return names;
+    }
+
+    QStringList stored_;
+    QHash<QString, QSet<QString>> namesByLogin_;
+    QString currentLogin_;
+    const QSet<QString>* current_ = nullptr;
+};
 
 bool usable(const ServerInfo& server, int protocolId)
 {
@@ -113,8 +156,7 @@ void ServerListWindow::setServers(const QVector<ServerInfo>& incoming, int id, b
     qDebug() << "ServerListWindow::setServers proto id:" << id;
     if (id != -1)
         protocolId_ = id;
-    const QStringList stored = storedFavorites();
-    const QSet<QString> favorites(stored.cbegin(), stored.cend());
+    StoredStars favorites(storedFavorites());
     servers_.clear();
     servers_.reserve(incoming.size());
     QStringList logins;
@@ -125,7 +167,7 @@ void ServerListWindow::setServers(const QVector<ServerInfo>& incoming, int id, b
         if (!logins.contains(server.user))
             logins << server.user;
         servers_.append(server);
-        if (!favorites.isEmpty() && favorites.contains(identifierText(server))) {
+        if (!favorites.isEmpty() && favorites.has(server)) {
             servers_.last().favorite = true;
             ++favoriteCount;
         }

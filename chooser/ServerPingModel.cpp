@@ -150,8 +150,16 @@ QVector<int> firstOfName(const QVector<ServerInfo>& list)
 
 void ServerPingModel::setServers(const QVector<ServerInfo>& list)
 {
-    beginResetModel();
+    // A ping batch brings the same servers with new latencies, which no row shows: the records are
+    // taken and the rows, their order and the view's place stay, instead of a reset that filters
+    // and sorts thousands of rows again.
     stopPing();
+    if (!rows.isEmpty() && sameRows(records, list)) {
+        records = list;
+        emit progressPing(0.0f);
+        return;
+    }
+    beginResetModel();
     records = list;
     rows.clear();
     rows.reserve(list.size());

@@ -129,6 +129,13 @@ bool ServerTreeModel::setData(const QModelIndex& index, const QVariant& value, i
 
 void ServerTreeModel::setServers(const QVector<ServerInfo>& list)
 {
+    // New latencies for the same servers change nothing a row shows or is sorted by: the tree stays
+    // and its rows take the new records. (A star is the same in both lists, so keeping the rows'
+    // moments changes no favourite.)
+    if (!records.isEmpty() && sameRows(records, list)) {
+        records = list;
+        return;
+    }
     beginResetModel();
     lastTouch = 0;
     delete root;

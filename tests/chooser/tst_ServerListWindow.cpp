@@ -91,6 +91,8 @@ private slots:
     void searchFiltersAndClears();
     void leavingSearchWithoutFavouritesFollowsTheLastLocation();
     void freshDataKeepsTheView();
+    void newLatenciesKeepOpenGroupsAndTheChoice();
+    void starsMatchTheirLoginAndName();
     void storedFavouriteOfAMissingServerStaysUntilAChange();
     void rowsPaintTheirStarAndHeaders();
     void languageChangeTranslatesTheTexts();
@@ -500,6 +502,51 @@ void TestServerListWindow::freshDataKeepsTheView()
     QVERIFY(button("pbDouble")->isChecked());
     QCOMPARE(page_->protocolId(), 4);
     QCOMPARE(shownNames(), (QStringList { QStringLiteral("FR"), QStringLiteral("NL") }));
+}
+
+// Every ping round refreshes the page: an open group stays open and the chosen row stays current.
+void TestServerListWindow::newLatenciesKeepOpenGroupsAndTheChoice()
+{
+    open(catalogue(), 4);
+    QTest::mouseClick(button("pbDouble"), Qt::LeftButton);
+    clickName(row(QStringLiteral("NL")));
+    QVERIFY(view()->isExpanded(row(QStringLiteral("NL"))));
+    view()->setCurrentIndex(row(QStringLiteral("NL-FR"), row(QStringLiteral("NL"))));
+    QVector<ServerInfo> measured = catalogue();
+    for (ServerInfo& s : measured)
+        s.ping += 5;
+    page_->setServers(measured, -1, true);
+    QVERIFY(view()->isExpanded(row(QStringLiteral("NL"))));
+    QCOMPARE(view()->currentIndex().data().toString(), QStringLiteral("NL-FR"));
+
+    // A list that changes what the rows show is a new list.
+    measured << server(QStringLiteral("FR-IT"), 2);
+    page_->setServers(measured, -1, true);
+    QCOMPARE(shownNames(), (QStringList { QStringLiteral("FR"), QStringLiteral("NL") }));
+}
+
+// A stored star is "login::name"; logins and names may themselves hold "::".
+void TestServerListWindow::starsMatchTheirLoginAndName()
+{
+    const auto of = [](const QString& login, const QString& name) {
+        ServerInfo s = server(name);
+        s.user = login;
+        return s;
+    };
+    store()->setValue(settingsKeys::favoriteServersUdp,
+                      QStringList { QStringLiteral("a::x::y"), QStringLiteral("b::Germany") });
+    open({ of(QStringLiteral("a"), QStringLiteral("x::y")), of(QStringLiteral("a::x"), QStringLiteral("y")),
+           of(QStringLiteral("a"), QStringLiteral("y")), of(QStringLiteral("b::x"), QStringLiteral("y")),
+           of(QStringLiteral("b"), QStringLiteral("Germany")),
+           of(QStringLiteral("c"), QStringLiteral("Austria")) },
+         4);
+    QVERIFY(button("pbFavorites")->isChecked());
+    const QStringList shown = shownNames();
+    const int recommended = shown.indexOf(QStringLiteral("<=>"));
+    QVERIFY(recommended > 0);
+    QCOMPARE(shown.mid(0, recommended),
+             (QStringList { QStringLiteral("<*>"), QStringLiteral("x::y"), QStringLiteral("y"),
+                            QStringLiteral("Germany") }));
 }
 
 void TestServerListWindow::storedFavouriteOfAMissingServerStaysUntilAChange()

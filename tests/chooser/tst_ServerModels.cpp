@@ -79,6 +79,8 @@ private slots:
     void flatListSetData();
     void flatListFavouritesModeDropsUnstarredRow();
     void flatListFavouritesByName();
+    void newLatenciesKeepTheRows_data();
+    void newLatenciesKeepTheRows();
 
     void treeGroups();
     void treeDoubleMode();
@@ -267,6 +269,73 @@ void TestServerModels::flatListFavouritesByName()
     QCOMPARE(favourites.size(), 2);
     QCOMPARE(favourites.at(0).name, QStringLiteral("Amsterdam"));
     QCOMPARE(favourites.at(1).name, QStringLiteral("Zurich"));
+}
+
+// A ping batch gives the same servers with new latencies: the rows stay (no reset, so a view keeps
+// its place and open groups) and answer with the new records. Anything a row shows, filters or
+// sorts by makes a new list.
+void TestServerModels::newLatenciesKeepTheRows_data()
+{
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("reset");
+    for (const bool tree : { false, true }) {
+        const char* model = tree ? "tree" : "flat";
+        QTest::addRow("%s, latency", model) << tree << "ping" << false;
+        QTest::addRow("%s, address", model) << tree << "ip" << false;
+        QTest::addRow("%s, name", model) << tree << "name" << true;
+        QTest::addRow("%s, flag", model) << tree << "flag" << true;
+        QTest::addRow("%s, kind", model) << tree << "type" << true;
+        QTest::addRow("%s, star", model) << tree << "favorite" << true;
+        QTest::addRow("%s, one server more", model) << tree << "more" << true;
+    }
+}
+
+void TestServerModels::newLatenciesKeepTheRows()
+{
+    QFETCH(bool, tree);
+    QFETCH(QString, change);
+    QFETCH(bool, reset);
+    const QVector<ServerInfo> first { server(QStringLiteral("NL-DE"), 2, 40),
+                                      server(QStringLiteral("NL-FR"), 2, 30),
+                                      server(QStringLiteral("DE-SE"), 2, 20) };
+    QVector<ServerInfo> next = first;
+    for (ServerInfo& s : next)
+        s.ping += 100;
+    if (change == QLatin1String("more"))
+        next << server(QStringLiteral("SE-NO"), 2, 10);
+    ServerInfo& changed = next[1];
+    if (change == QLatin1String("ip"))
+        changed.ip = QStringLiteral("192.0.2.9");
+    else if (change == QLatin1String("name"))
+        changed.name = QStringLiteral("NL-IT");
+    else if (change == QLatin1String("flag"))
+        changed.flag = QStringLiteral("it");
+    else if (change == QLatin1String("type"))
+        changed.type = 1;
+    else if (change == QLatin1String("favorite"))
+        changed.favorite = true;
+
+    std::unique_ptr<AbstractServerModel> model;
+    if (tree)
+        model = std::make_unique<ServerTreeModel>();
+    else
+        model = std::make_unique<ServerPingModel>();
+    model->setServers(first);
+    const QModelIndex parent = tree ? model->index(0, 0) : QModelIndex(); // the "NL" group
+    const QPersistentModelIndex nlFr = model->index(1, 0, parent);
+    QCOMPARE(model->serverInfo(nlFr).ping, 30);
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelAboutToBeReset);
+    model->setServers(next);
+    QCOMPARE(resets.count(), reset ? 1 : 0);
+    QCOMPARE(nlFr.isValid(), !reset);
+    const QModelIndex again = model->index(1, 0, tree ? model->index(0, 0) : QModelIndex());
+    QCOMPARE(model->serverInfo(again).ping, 130);
+    QCOMPARE(model->serverInfo(again).ip, changed.ip);
+    QCOMPARE(model->index(1, 0, tree ? model->index(0, 0) : QModelIndex()).data().toString(), changed.name);
+    if (!tree)
+        QCOMPARE(static_cast<ServerPingModel*>(model.get())->bestServer().ping,
+                 change == QLatin1String("more") ? 10 : 120);
 }
 
 void TestServerModels::treeGroups()
