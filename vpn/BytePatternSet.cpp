@@ -19,13 +19,14 @@ int BytePatternSet::add(std::string_view text, Qt::CaseSensitivity cs)
     return int(patterns_.size()) - 1;
 }
 
-// The window is the shortest pattern's length, and every pattern is known by its first window's worth
-// of bytes. Tables are indexed by the folded byte: a case-sensitive pattern's bytes fold too, which can
-// only shorten a skip, never lengthen it past an occurrence.
+// Every pattern is known by its first window's worth of bytes. For each block of bytes in that
+// start, the window may move until the block lines up with the start's end; no further. Keys are
+// made of folded bytes: a case-sensitive pattern's bytes fold too, which can only shorten a move.
 void BytePatternSet::build()
 {
     window_ = 0;
     emptyPatterns_ = 0;
+    all_ = patterns_.size() == kMaxPatterns ? ~Found(0) : (Found(1) << patterns_.size()) - 1;
     for (std::size_t i = 0; i < patterns_.size(); ++i) {
         const std::size_t length = patterns_[i].text.size();
         if (length == 0)
@@ -33,21 +34,23 @@ void BytePatternSet::build()
         else if (window_ == 0 || length < window_)
             window_ = length;
     }
-    const unsigned char widest = static_cast<unsigned char>(
-        std::min<std::size_t>(window_, std::numeric_limits<unsigned char>::max()));
-    skip_.fill(widest);
+    block_ = window_ >= 2 ? 2 : 1;
+    const std::size_t longest = window_ - block_ + 1; // no block of a start lies in the window
+    shift_.fill(static_cast<unsigned char>(
+        std::min<std::size_t>(longest, std::numeric_limits<unsigned char>::max())));
     endingWith_.fill(0);
     for (std::size_t i = 0; i < patterns_.size(); ++i) {
-        const std::string& text = patterns_[i].text;
-        if (text.empty())
+        const auto* text = reinterpret_cast<const unsigned char*>(patterns_[i].text.data());
+        if (patterns_[i].text.empty())
             continue;
-        for (std::size_t k = 0; k + 1 < window_; ++k) {
-            const unsigned char c = fold(static_cast<unsigned char>(text[k]));
-            const std::size_t shift = window_ - 1 - k;
-            if (shift < skip_[c])
-                skip_[c] = static_cast<unsigned char>(shift);
+        for (std::size_t end = block_ - 1; end < window_; ++end) {
+            const unsigned key = block_ == 2 ? keyOf(text[end - 1], text[end]) : fold(text[end]);
+            const std::size_t shift = window_ - 1 - end;
+            if (shift < shift_[key])
+                shift_[key] = static_cast<unsigned char>(shift);
+            if (shift == 0)
+                endingWith_[key] |= Found(1) << i;
         }
-        endingWith_[fold(static_cast<unsigned char>(text[window_ - 1]))] |= Found(1) << i;
     }
 }
 
