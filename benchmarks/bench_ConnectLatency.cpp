@@ -41,7 +41,7 @@ using benchmark::median;
 
 namespace {
 
-const int kPairs = 11;
+const int kPairs = 21;
 const QString kUser = QStringLiteral("bench");
 const QString kPassword = QStringLiteral("bench-password");
 const double kGoal = 1.05;

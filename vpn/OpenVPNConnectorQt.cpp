@@ -30,10 +30,10 @@ const int kMaxFailedAttempts = 1000;
 // Linux refuses a loopback connection at once, where Windows retries for about a second: pace the
 // attempts so that their budget stays seconds long. OpenVPN usually opens its port within a few
 // milliseconds of its start, and each moment between that and the next attempt adds to the
-// connect: the first attempts (about 50 ms) follow closely, then the pause grows by a millisecond
+// connect: the first attempts (about 25 ms) follow closely, then the pause grows by a millisecond
 // every kAttemptsPerPauseStep attempts up to kAttemptPauseMaxUs (about nine seconds in all).
 const int kQuickAttempts = 250;
-const int kQuickPauseUs = 200;
+const int kQuickPauseUs = 100;
 const int kAttemptPauseMaxUs = 14000;
 const int kAttemptsPerPauseStep = 20;
 
