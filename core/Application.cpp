@@ -6,8 +6,16 @@
 #include "ui/MainWindow.h"
 #include "updater/UpdateInstaller.h"
 
+#include <QComboBox>
 #include <QDebug>
 #include <QEventLoop>
+#include <QFont>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -15,6 +23,32 @@ const QString kWakeUp = QStringLiteral("Wake up!");
 constexpr int kWakeUpAttempts = 2;
 constexpr int kWakeUpTimeoutMs = 500;
 constexpr int kWakeUpPauseMs = 100;
+
+// What every process sets up once before its first window can show: the fonts of the pages, the
+// readers of their SVG images and icons, the style-sheet machinery and the first widgets of each
+// kind. Done in the pause after the first wake-up attempt, which is idle time; it touches nothing
+// outside this process, and an instance that wakes another one never gets here.
+void prepareFirstWindow()
+{
+    QFont arial(QStringLiteral("Arial"));
+    for (const int pixels : { 12, 13, 16 }) {
+        arial.setPixelSize(pixels);
+        QFontMetrics(arial).horizontalAdvance(QStringLiteral("Vantrel"));
+    }
+    QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Vantrel"));
+    QImage(QStringLiteral(":/resources/shield-grey.svg")).isNull();
+    QIcon(QStringLiteral(":/resources/logo.svg")).pixmap(16, 16);
+    QLabel styled;
+    styled.setStyleSheet(QStringLiteral("QLabel { font: 12px Arial; color: #4a4a4a; }"));
+    styled.ensurePolished();
+    QComboBox combo;
+    combo.addItem(QStringLiteral("Vantrel"));
+    combo.ensurePolished();
+    QPushButton button(QStringLiteral("Vantrel"));
+    button.ensurePolished();
+    QLineEdit edit;
+    edit.ensurePolished();
+}
 } // namespace
 
 Application::Application(int& argc, char** argv)
@@ -79,6 +113,8 @@ bool Application::isOnlyInstance()
         qDebug() << "Not one";
         QEventLoop loop;
         QTimer::singleShot(kWakeUpPauseMs, &loop, &QEventLoop::quit);
+        if (attempt == 0)
+            QTimer::singleShot(0, &loop, prepareFirstWindow);
         loop.exec();
     }
     return true;
