@@ -129,11 +129,9 @@ void Connection::connectToServer(const ServerInfo& server, const QString& user, 
         failLater(QStringLiteral("Invalid server address"));
         return;
     }
-    // The engine's thread starts first and takes its first steps while the lines are written; its
-    // own reports reach this thread only after them.
-    theConnector->start(configPath, user, password);
     writeLog(QStringLiteral("Do connect to OpenVPN"));
     writeLog(configPath);
+    theConnector->start(configPath, user, password);
 }
 
 // Reported from the event loop, as every engine report is, so the caller's step has ended first.
