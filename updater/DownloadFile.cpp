@@ -47,11 +47,18 @@ void DownloadFile::start(const QString& fileName)
         return;
     }
 
-    QNetworkRequest request { QUrl(url_) };
+    redirectsLeft_ = kMaxRedirects;
+    get(QUrl(url_));
+}
+
+void DownloadFile::get(const QUrl& url)
+{
+    QNetworkRequest request { url };
     request.setSslConfiguration(trustedCertificates::verifyingConfiguration(request.sslConfiguration()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    // Redirects are followed here, each hop a request of its own. With the network access
+    // manager's own following, a chain of hops now and then left a hop's request and its network
+    // thread's data unfreed once the manager was gone.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // The installer's bytes exactly as published: no transfer compression to undo, so the length
     // the server names is the length written.
     request.setRawHeader("Accept-Encoding", "identity");
@@ -60,7 +67,6 @@ void DownloadFile::start(const QString& fileName)
     connect(reply_, &QNetworkReply::errorOccurred, this, &DownloadFile::onError);
     connect(reply_, &QNetworkReply::finished, this, &DownloadFile::onFinished);
     connect(reply_, &QNetworkReply::readyRead, this, &DownloadFile::onReadyRead);
-    connect(reply_, &QNetworkReply::redirected, this, &DownloadFile::onRedirected);
 }
 
 void DownloadFile::abandon()
@@ -80,16 +86,29 @@ bool DownloadFile::answerIsSuccess() const
 }
 
 // Users of download servers expect their links to move to a mirror; a move away from HTTPS is no
-// download of ours.
-void DownloadFile::onRedirected(const QUrl& target)
+// download of ours. True when the finished answer was a redirect that is being followed.
+bool DownloadFile::followRedirect()
 {
-    if (target.scheme() == QLatin1String("https")) {
-        qDebug() << "Update download redirected to" << target.toString();
-        emit reply_->redirectAllowed();
-        return;
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant location = reply_->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (status < 300 || status >= 400 || location.toUrl().isEmpty()
+        || reply_->error() != QNetworkReply::NoError)
+        return false;
+    const QUrl target = reply_->url().resolved(location.toUrl());
+    if (target.scheme() != QLatin1String("https")) {
+        qDebug() << "Update download: redirect refused to" << target.toString();
+        return false;
     }
-    qDebug() << "Update download: redirect refused to" << target.toString();
-    reply_->abort();
+    if (redirectsLeft_ <= 0) {
+        qDebug() << "Update download: too many redirects";
+        return false;
+    }
+    --redirectsLeft_;
+    qDebug() << "Update download redirected to" << target.toString();
+    reply_->disconnect(this);
+    reply_->deleteLater();
+    get(target);
+    return true;
 }
 
 void DownloadFile::onReadyRead()
@@ -146,6 +165,8 @@ bool DownloadFile::completed()
 
 void DownloadFile::onFinished()
 {
+    if (followRedirect())
+        return;
     const bool success = completed();
     file_.close();
     reply_->disconnect(this);

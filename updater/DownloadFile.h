@@ -41,9 +41,10 @@ private slots:
     void onError(QNetworkReply::NetworkError code);
     void onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
     void onReadyRead();
-    void onRedirected(const QUrl& target);
 
 private:
+    void get(const QUrl& url);
+    bool followRedirect();
     bool answerIsSuccess() const;
     bool completed();
 
@@ -52,6 +53,7 @@ private:
     QFile file_;
     QNetworkReply* reply_ = nullptr;
     QTemporaryDir tempDir_;
+    int redirectsLeft_ = 0;
     qint64 written_ = 0;
     bool writeFailed_ = false;
 };

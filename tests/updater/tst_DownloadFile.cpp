@@ -57,6 +57,8 @@ private slots:
 
     void answers_data();
     void answers();
+    void redirectChain_data();
+    void redirectChain();
     void progressFollowsTheKnownTotal();
     void folderAndFileAreTheUsersAlone();
     void unusableTemporaryFolder();
@@ -164,6 +166,33 @@ void TestDownloadFile::answers()
         QVERIFY(written.startsWith(readFile(file.fileName())));
     else
         QCOMPARE(readFile(file.fileName()), written);
+}
+
+// A chain of moves, each to the next hop, the last to the file: five are followed, a sixth is not.
+void TestDownloadFile::redirectChain_data()
+{
+    QTest::addColumn<int>("hops");
+    QTest::addColumn<bool>("success");
+    QTest::newRow("one") << 1 << true;
+    QTest::newRow("five") << 5 << true;
+    QTest::newRow("six") << 6 << false;
+}
+
+void TestDownloadFile::redirectChain()
+{
+    QFETCH(int, hops);
+    QFETCH(bool, success);
+    const QByteArray here = server_.hostAndPort().toLatin1();
+    for (int hop = 1; hop <= hops; ++hop) {
+        const QByteArray next
+            = hop == hops ? QByteArray("/files/installer") : "/hop" + QByteArray::number(hop + 1);
+        server_.setAnswer(QStringLiteral("/hop%1").arg(hop), Answer::redirect(302, "https://" + here + next));
+    }
+    DownloadFile file(url(QStringLiteral("/hop1")));
+    QSignalSpy finished(&file, &DownloadFile::finished);
+    download(file, finished);
+    QCOMPARE(finished.first().at(0).toBool(), success);
+    QCOMPARE(readFile(file.fileName()), success ? payload_ : QByteArray());
 }
 
 void TestDownloadFile::progressFollowsTheKnownTotal()
