@@ -25,8 +25,6 @@ public:
     // Returns the new pattern's index, or -1 when the set is full.
     int add(std::string_view text, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
-    int count() const { return int(patterns_.size()); }
-
     Found foundIn(std::string_view line) const
     {
         const std::size_t length = line.size();

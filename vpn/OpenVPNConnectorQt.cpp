@@ -204,8 +204,6 @@ void OpenVPNConnectorQt::start(const QString& path, const QString& login, const 
     configPath = path;
     user = login;
     password = secret;
-    managementPassword.clear();
-    rememberSecrets();
     mgmtConnected = false;
     stopRequested = false;
     interrupter.clear();
@@ -249,7 +247,7 @@ QByteArray OpenVPNConnectorQt::credentialAnswer(const QByteArray& kind, const QS
 }
 
 // The secrets that OpenVPN's lines may echo: masked before a line is passed on. An empty one is
-// never looked for.
+// never looked for. Taken once per run, with the run's management password.
 void OpenVPNConnectorQt::rememberSecrets()
 {
     const QByteArray secret = password.toUtf8();
