@@ -32,26 +32,42 @@ struct DiagRequest
     inet_diag_req_v2 request;
 };
 
+// Sends one socket-diagnostics request on the netlink socket.
+bool sendRequest(int fd, const DiagRequest& request)
+{
+    sockaddr_nl kernel {};
+    kernel.nl_family = AF_NETLINK;
+    return fd >= 0
+        && ::sendto(fd, &request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel))
+        == static_cast<ssize_t>(sizeof(request));
+}
+
+int diagnosticsSocket()
+{
+    return ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+}
+
+DiagRequest tcpRequest(int family, int port, quint16 flags)
+{
+    DiagRequest message {};
+    message.header.nlmsg_len = sizeof(message);
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST | flags;
+    message.request.sdiag_family = static_cast<quint8>(family);
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.id.idiag_sport = htons(static_cast<quint16>(port));
+    return message;
+}
+
 // Asks the kernel for the TCP sockets of one family listening on the port. The kernel itself
 // filters by the port, so the answer stays a handful of records however many sockets are open.
 // NoFamily: the kernel knows no such family (IPv6 switched off).
 Query askKernel(int family, int port, QList<ListeningSockets::Listener>* listeners)
 {
-    const UniqueFd fd(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
-    if (fd.get() < 0)
-        return Query::Failed;
-    DiagRequest message {};
-    message.header.nlmsg_len = sizeof(message);
-    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    message.request.sdiag_family = static_cast<quint8>(family);
-    message.request.sdiag_protocol = IPPROTO_TCP;
+    DiagRequest message = tcpRequest(family, port, NLM_F_DUMP);
     message.request.idiag_states = 1U << kListenState;
-    message.request.id.idiag_sport = htons(static_cast<quint16>(port));
-    sockaddr_nl kernel {};
-    kernel.nl_family = AF_NETLINK;
-    if (::sendto(fd.get(), &message, sizeof(message), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel))
-        != static_cast<ssize_t>(sizeof(message)))
+    const UniqueFd fd(diagnosticsSocket());
+    if (!sendRequest(fd.get(), message))
         return Query::Failed;
     alignas(nlmsghdr) char buffer[16384];
     for (;;) {
@@ -126,6 +142,39 @@ bool readTables(int port, QList<ListeningSockets::Listener>* listeners)
 } // namespace
 
 namespace ListeningSockets {
+
+// Not a dump: the kernel looks the socket up as it would for a connection from nowhere
+// (0.0.0.0:0) to 127.0.0.1:port, in its hash of listeners, instead of walking the whole table
+// twice. A dual-stack IPv6 listener is found this way too.
+bool forLoopback(int port, Listener* listener)
+{
+    DiagRequest message = tcpRequest(AF_INET, port, 0);
+    message.request.idiag_states = 1U << kListenState;
+    message.request.id.idiag_src[0] = htonl(INADDR_LOOPBACK);
+    message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    const UniqueFd fd(diagnosticsSocket());
+    if (!sendRequest(fd.get(), message))
+        return false;
+    alignas(nlmsghdr) char buffer[8192];
+    ssize_t length;
+    do {
+        length = ::recv(fd.get(), buffer, sizeof(buffer), 0);
+    } while (length < 0 && errno == EINTR);
+    if (length <= 0)
+        return false;
+    const auto* header = reinterpret_cast<const nlmsghdr*>(buffer);
+    int left = static_cast<int>(length);
+    if (!NLMSG_OK(header, left) || header->nlmsg_type != SOCK_DIAG_BY_FAMILY
+        || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+        return false; // an error record: no such listener
+    const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+    if (socket->idiag_state != kListenState || ntohs(socket->id.idiag_sport) != port)
+        return false;
+    listener->owner = socket->idiag_uid;
+    listener->inode = socket->idiag_inode;
+    return true;
+}
 
 bool onPort(int port, QList<Listener>* listeners)
 {

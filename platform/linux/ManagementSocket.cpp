@@ -37,8 +37,22 @@ struct AddrInfoList
 // The port is chosen before OpenVPN binds it, so another local user could listen there first and
 // be handed the management password and then the VPN credentials. Only a listener of root (the
 // helper's OpenVPN) or of this user is talked to.
+bool ownerTrusted(uint owner)
+{
+    if (owner != 0 && owner != ::geteuid()) {
+        qWarning() << "The management port is held by another user:" << owner;
+        return false;
+    }
+    return true;
+}
+
+// The listener that took the connection to 127.0.0.1 is asked for first (one lookup in the kernel);
+// only when the kernel cannot name it are all the port's listeners looked at.
 bool listenerTrusted(int port)
 {
+    ListeningSockets::Listener chosen;
+    if (ListeningSockets::forLoopback(port, &chosen))
+        return ownerTrusted(chosen.owner);
     QList<ListeningSockets::Listener> listeners;
     if (!ListeningSockets::onPort(port, &listeners)) {
         qWarning() << "Cannot read the owners of the management port";
@@ -47,10 +61,8 @@ bool listenerTrusted(int port)
     if (listeners.isEmpty())
         return false;
     for (const ListeningSockets::Listener& listener : qAsConst(listeners)) {
-        if (listener.owner != 0 && listener.owner != ::geteuid()) {
-            qWarning() << "The management port is held by another user:" << listener.owner;
+        if (!ownerTrusted(listener.owner))
             return false;
-        }
     }
     return true;
 }

@@ -25,6 +25,8 @@ private slots:
     void listenerAndItsOwner();
     void freePortHasNoListener();
     void connectionsAreNotListeners();
+    void listenerElsewhereIsNotChosen_data();
+    void listenerElsewhereIsNotChosen();
     void ownListenerIsHeldByThisProcess();
 };
 
@@ -60,10 +62,17 @@ void TestListeningSockets::listenerAndItsOwner()
     QCOMPARE(found.at(0).owner, uint(owner));
     QVERIFY(found.at(0).inode != 0);
 
+    // The kernel's own choice for a connection to 127.0.0.1 is the same socket.
+    ListeningSockets::Listener chosen;
+    QVERIFY(ListeningSockets::forLoopback(port, &chosen));
+    QCOMPARE(chosen.owner, uint(owner));
+    QCOMPARE(chosen.inode, found.at(0).inode);
+
     QVERIFY(ListeningSockets::heldBy(listener.pid(), port));
     QVERIFY(!ListeningSockets::heldBy(::getpid(), port));
     const int otherPort = port == 65535 ? port - 1 : port + 1;
     QVERIFY(!ListeningSockets::heldBy(listener.pid(), otherPort));
+    QVERIFY(!ListeningSockets::forLoopback(otherPort, &chosen));
 }
 
 void TestListeningSockets::freePortHasNoListener()
@@ -74,6 +83,8 @@ void TestListeningSockets::freePortHasNoListener()
     QVERIFY(ListeningSockets::onPort(port, &found));
     QVERIFY(found.isEmpty());
     QVERIFY(!ListeningSockets::heldBy(::getpid(), port));
+    ListeningSockets::Listener chosen;
+    QVERIFY(!ListeningSockets::forLoopback(port, &chosen));
 }
 
 // Accepted and connecting sockets use the port too; only the listening one counts.
@@ -98,7 +109,35 @@ void TestListeningSockets::connectionsAreNotListeners()
     QVERIFY(ListeningSockets::onPort(client.peerPort(), &found));
     QVERIFY(found.isEmpty());
     QVERIFY(!ListeningSockets::heldBy(::getpid(), client.peerPort()));
+    ListeningSockets::Listener chosen;
+    QVERIFY(!ListeningSockets::forLoopback(client.peerPort(), &chosen));
     delete accepted;
+}
+
+// A listener on another loopback address (IPv6 only, or 127.0.0.2) does not take connections to
+// 127.0.0.1, and is not the one chosen for them.
+void TestListeningSockets::listenerElsewhereIsNotChosen_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("::1") << QStringLiteral("::1");
+    QTest::newRow("127.0.0.2") << QStringLiteral("127.0.0.2");
+}
+
+void TestListeningSockets::listenerElsewhereIsNotChosen()
+{
+    QFETCH(QString, address);
+    QTcpServer elsewhere;
+    if (!elsewhere.listen(QHostAddress(address)))
+        QSKIP("cannot listen on that address here");
+    ListeningSockets::Listener chosen;
+    QVERIFY(!ListeningSockets::forLoopback(elsewhere.serverPort(), &chosen));
+
+    QTcpServer loopback;
+    QVERIFY(loopback.listen(QHostAddress::LocalHost, elsewhere.serverPort()));
+    QVERIFY(ListeningSockets::forLoopback(elsewhere.serverPort(), &chosen));
+    QList<ListeningSockets::Listener> found;
+    QVERIFY(ListeningSockets::onPort(elsewhere.serverPort(), &found));
+    QCOMPARE(found.size(), 2);
 }
 
 void TestListeningSockets::ownListenerIsHeldByThisProcess()
