@@ -41,17 +41,17 @@ using benchmark::median;
 
 namespace {
 
-const int kPairs = 21;
+const int kPairs = 101;
 const QString kUser = QStringLiteral("bench");
 const QString kPassword = QStringLiteral("bench-password");
 const double kGoal = 1.05;
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) { }
 
-// Engine: milliseconds from connectToServer to connected(), -1 on failure.
-double engineRun(const ServerInfo& server, const QString& configPath)
+// Engine: milliseconds from connectToServer to connected(), -1 on failure. The program keeps one
+// Connection for all its connects, and so does the benchmark.
+double engineRun(Connection& connection, const ServerInfo& server, const QString& configPath)
 {
-    Connection connection;
     QEventLoop loop;
     bool ok = false;
     QObject::connect(&connection, &Connection::connected, &loop, [&] {
@@ -273,6 +273,7 @@ int main(int argc, char** argv)
     std::printf("%-8s %12s %12s %8s   (medians of %d alternating pairs)\n", "proto", "engine ms", "floor ms",
                 "ratio", kPairs);
     QList<QPair<QString, double>> ratios;
+    Connection connection;
     for (const QString& proto : { QStringLiteral("udp"), QStringLiteral("tcp"), QStringLiteral("stealth") }) {
         QList<double> engine;
         QList<double> floor;
@@ -284,7 +285,7 @@ int main(int argc, char** argv)
             }
             const bool engineSide = (i % 2 == 0) == (i / 2 % 2 == 0); // e f, f e, e f, ...
             if (engineSide)
-                engine << engineRun(setup.server, writer.fileName);
+                engine << engineRun(connection, setup.server, writer.fileName);
             else
                 floor << floorRun(writer.fileName, setup.dir.path());
         }

@@ -681,13 +681,15 @@ void OpenVPNConnectorQt::deliverBatch(const Batch& batch)
 // (a text too long for its field) is not sent and fails like a helper that cannot be reached.
 bool OpenVPNConnectorQt::helperRequest(const QByteArray& record, quint8* result, quint32* value,
                                        HelperChannel::Result* outcome, int* systemError,
-                                       const Interrupter* stopper)
+                                       const Interrupter* stopper, HelperCallThread* caller)
 {
     QByteArray replyBytes;
     int errorNumber = 0;
-    HelperChannel::Result channelResult = record.isEmpty()
-        ? HelperChannel::Result::NotSent
-        : HelperChannel::exchange(record, &replyBytes, &errorNumber, stopper);
+    HelperChannel::Result channelResult = HelperChannel::Result::NotSent;
+    if (!record.isEmpty()) {
+        channelResult = caller ? caller->exchange(record, &replyBytes, &errorNumber, stopper)
+                               : HelperChannel::exchange(record, &replyBytes, &errorNumber, stopper);
+    }
     const std::optional<HelperReply> reply = HelperReply::decode(replyBytes);
     if (channelResult == HelperChannel::Result::Ok && !reply)
         channelResult = HelperChannel::Result::ReadFailed;
@@ -713,7 +715,7 @@ bool OpenVPNConnectorQt::connectToPipeAndRunOpenVPN()
     launchOutcome = HelperChannel::Result::Ok;
     int systemError = 0;
     if (helperRequest(HelperRequest::startProgram(commandLine, false), nullptr, nullptr, &launchOutcome,
-                      &systemError, &interrupter))
+                      &systemError, &interrupter, &launchCaller))
         return true;
     switch (launchOutcome) {
     case HelperChannel::Result::WriteFailed:

@@ -6,6 +6,7 @@
 #include "vpn/BytePattern.h"
 #include "vpn/BytePatternSet.h"
 #include "vpn/FirewallOptions.h"
+#include "vpn/HelperCallThread.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -72,8 +73,8 @@ private:
     enum class LaunchResult { Sent, Stopped, Failed };
 
     bool helperRequest(const QByteArray& record, quint8* result, quint32* value,
-                       HelperChannel::Result* outcome, int* systemError,
-                       const Interrupter* stopper = nullptr);
+                       HelperChannel::Result* outcome, int* systemError, const Interrupter* stopper = nullptr,
+                       HelperCallThread* caller = nullptr);
     bool makeManagementPassword();
     void rememberSecrets();
     void removeSecretFiles();
@@ -131,6 +132,8 @@ private:
     QMutex socketMutex;
     // Raised by stop(): wakes the worker wherever it waits.
     Interrupter interrupter;
+    // Sends the launch request, which the helper answers sooner from a long-lived thread.
+    HelperCallThread launchCaller;
     HelperChannel::Result launchOutcome = HelperChannel::Result::Ok;
 
     // Per run: the management interface's password and the file OpenVPN reads it from.
