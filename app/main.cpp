@@ -7,6 +7,11 @@
 
 int main(int argc, char* argv[])
 {
+    // The client paints with Qt's raster engine only. Without Qt's OpenGL integration on X11 its
+    // first window does not load the system's OpenGL driver, which took tens of milliseconds of
+    // every start. A value the user set is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     Application app(argc, argv);
     if (!QSslSocket::supportsSsl()) {
         QMessageBox::critical(nullptr, QStringLiteral("Error"),

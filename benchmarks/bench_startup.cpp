@@ -10,6 +10,7 @@
 #include "api/NetworkManager.h"
 #include "core/LocalSettings.h"
 #include "core/SettingsKeys.h"
+#include "support/MapWatcher.h"
 #include "support/ServiceReply.h"
 #include "support/TestHttpsServer.h"
 
@@ -22,8 +23,6 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -214,82 +213,6 @@ private:
     QString address_;
 };
 
-// Watches the root window for top-level windows being mapped.
-class MapWatcher
-{
-public:
-    ~MapWatcher()
-    {
-        if (connection_)
-            xcb_disconnect(connection_);
-    }
-    bool open(const QString& display)
-    {
-        connection_ = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-        if (!connection_ || xcb_connection_has_error(connection_))
-            return false;
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-        pidAtom_ = atom("_NET_WM_PID");
-        xcb_flush(connection_);
-        return pidAtom_ != XCB_ATOM_NONE;
-    }
-    // Drops what earlier runs left in the queue.
-    void drain()
-    {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
-            std::free(event);
-    }
-    // The monotonic time at which a top-level window of pid was seen mapped; 0 on time-out.
-    qint64 waitForMap(qint64 pid, int timeoutMs)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        const int fd = xcb_get_file_descriptor(connection_);
-        while (timer.elapsed() < timeoutMs) {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-                const qint64 seen = monotonicNs();
-                const bool ours = (event->response_type & 0x7f) == XCB_MAP_NOTIFY
-                    && windowPid(reinterpret_cast<xcb_map_notify_event_t*>(event)->window) == pid;
-                std::free(event);
-                if (ours)
-                    return seen;
-            }
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(fd, &readable);
-            timeval wait { 0, 100000 };
-            ::select(fd + 1, &readable, nullptr, nullptr, &wait);
-        }
-        return 0;
-    }
-
-private:
-    xcb_atom_t atom(const char* name)
-    {
-        auto cookie = xcb_intern_atom(connection_, 0, uint16_t(qstrlen(name)), name);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookie, nullptr);
-        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return found;
-    }
-    qint64 windowPid(xcb_window_t window)
-    {
-        auto cookie = xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1);
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
-        qint64 pid = -1;
-        if (reply && xcb_get_property_value_length(reply) == 4)
-            pid = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        std::free(reply);
-        return pid;
-    }
-
-    xcb_connection_t* connection_ = nullptr;
-    xcb_window_t root_ = 0;
-    xcb_atom_t pidAtom_ = XCB_ATOM_NONE;
-};
-
 class Bench
 {
 public:
@@ -327,6 +250,10 @@ QProcessEnvironment Bench::environment(const QString& home) const
     env.insert(QStringLiteral("DISPLAY"), x_.display());
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The client switches Qt's OpenGL integration off for itself (it draws without OpenGL); the
+    // minimal program runs the same way, so that the figure is the client's own work, not the
+    // OpenGL driver that a program with Qt's defaults loads for its first window.
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     env.insert(QStringLiteral("VANTREL_API_HOST"), apiHost_);
     env.insert(QStringLiteral("VANTREL_CA_FILE"), caFile_);
     return env;

@@ -37,7 +37,7 @@ void prepareFirstWindow()
     }
     QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Vantrel"));
     QImage(QStringLiteral(":/resources/shield-grey.svg")).isNull();
-    QIcon(QStringLiteral(":/resources/logo.svg")).pixmap(16, 16);
+    QIcon(QStringLiteral(":/resources/connect-green.svg")).pixmap(16, 16);
     QLabel styled;
     styled.setStyleSheet(QStringLiteral("QLabel { font: 12px Arial; color: #4a4a4a; }"));
     styled.ensurePolished();

@@ -11,7 +11,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config
 qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5 libqt5svg5-dev
 libssl-dev openssl
 openvpn stunnel4 iputils-ping iproute2 procps
-xvfb xauth x11-apps libglib2.0-bin
+xvfb xauth x11-apps libglib2.0-bin libxcb1-dev
 dbus-daemon python3-dbusmock
 fonts-liberation fonts-noto-core fonts-noto-cjk"
 

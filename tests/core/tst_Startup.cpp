@@ -1,4 +1,6 @@
 // Start-up as a user lives it: real client processes sharing one user's folders.
+#include "support/MapWatcher.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -22,6 +24,8 @@ private slots:
     void otherUsersInstanceDoesNotBlockOurs();
     void damagedSettingsDoNotStopTheClient_data();
     void damagedSettingsDoNotStopTheClient();
+    void firstWindowOnX11_data();
+    void firstWindowOnX11();
 
 private:
     QProcess* startClient(const QStringList& args = {},
@@ -251,6 +255,65 @@ void TestStartup::damagedSettingsDoNotStopTheClient()
     QCOMPARE(fresh.value(QStringLiteral("advProtocol")).toString(), QStringLiteral("tcp"));
     QVERIFY(!fresh.contains(QStringLiteral("x")));
     QDir(configFolder).removeRecursively();
+}
+
+void TestStartup::firstWindowOnX11_data()
+{
+    QTest::addColumn<QString>("integration"); // the user's QT_XCB_GL_INTEGRATION; empty: not set
+    QTest::addColumn<bool>("driverLoaded");
+    QTest::newRow("Qt's OpenGL integration left to the client") << QString() << false;
+    QTest::newRow("the user's choice is kept") << QStringLiteral("xcb_glx") << true;
+}
+
+// On an X server the window comes up without the system's OpenGL driver (the client draws
+// without OpenGL, and the driver's load took tens of milliseconds of every start), and a plain
+// start writes no warning to the log.
+void TestStartup::firstWindowOnX11()
+{
+    QFETCH(QString, integration);
+    QFETCH(bool, driverLoaded);
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"),
+               { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                 QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
+                 QStringLiteral("tcp") });
+    if (!xvfb.waitForStarted(5000))
+        QSKIP("Xvfb is not installed");
+    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 10000);
+    const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine().trimmed());
+    MapWatcher watcher;
+    QVERIFY(watcher.open(display));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
+    if (!integration.isEmpty())
+        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), integration);
+    QProcess* client = startClient({}, env);
+    QVERIFY(client->waitForStarted(10000));
+    QVERIFY(watcher.waitForMap(client->processId(), 20000) != 0);
+
+    // The driver is loaded when the window is made, before it is mapped: glvnd's vendor library
+    // (libGLX_<vendor>) and Mesa's DRI driver.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(client->processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    const bool loaded = mapped.contains("/libGLX_") || mapped.contains("_dri.so");
+    QCOMPARE(loaded, driverLoaded);
+    if (!driverLoaded)
+        QCOMPARE(logLines().filter(QRegularExpression(QStringLiteral("^(WRN|CRT|FTL) "))), QStringList());
+
+    // With the driver loaded, the client is killed rather than asked to end: Mesa's driver keeps
+    // one-time allocations past its unloading, which a leak checker reports at exit.
+    if (driverLoaded) {
+        client->kill();
+    } else {
+        client->terminate();
+    }
+    QVERIFY(client->waitForFinished(15000));
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
