@@ -42,6 +42,16 @@ bool sendRequest(int fd, const DiagRequest& request)
         == static_cast<ssize_t>(sizeof(request));
 }
 
+// One answer from the kernel; its length, 0 or less when none came.
+ssize_t receive(int fd, char* buffer, size_t size)
+{
+    ssize_t length;
+    do {
+        length = ::recv(fd, buffer, size, 0);
+    } while (length < 0 && errno == EINTR);
+    return length;
+}
+
 int diagnosticsSocket()
 {
     return ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
@@ -71,10 +81,7 @@ Query askKernel(int family, int port, QList<ListeningSockets::Listener>* listene
         return Query::Failed;
     alignas(nlmsghdr) char buffer[16384];
     for (;;) {
-        ssize_t length;
-        do {
-            length = ::recv(fd.get(), buffer, sizeof(buffer), 0);
-        } while (length < 0 && errno == EINTR);
+        const ssize_t length = receive(fd.get(), buffer, sizeof(buffer));
         if (length <= 0)
             return Query::Failed;
         auto* header = reinterpret_cast<nlmsghdr*>(buffer);
@@ -148,8 +155,8 @@ namespace ListeningSockets {
 // twice. A dual-stack IPv6 listener is found this way too.
 bool forLoopback(int port, Listener* listener)
 {
+    // The states are not a filter here: the answer's state is checked below.
     DiagRequest message = tcpRequest(AF_INET, port, 0);
-    message.request.idiag_states = 1U << kListenState;
     message.request.id.idiag_src[0] = htonl(INADDR_LOOPBACK);
     message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
     message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
@@ -157,10 +164,7 @@ bool forLoopback(int port, Listener* listener)
     if (!sendRequest(fd.get(), message))
         return false;
     alignas(nlmsghdr) char buffer[8192];
-    ssize_t length;
-    do {
-        length = ::recv(fd.get(), buffer, sizeof(buffer), 0);
-    } while (length < 0 && errno == EINTR);
+    const ssize_t length = receive(fd.get(), buffer, sizeof(buffer));
     if (length <= 0)
         return false;
     const auto* header = reinterpret_cast<const nlmsghdr*>(buffer);
