@@ -48,17 +48,25 @@ const double kGoal = 1.05;
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) { }
 
-// Engine: milliseconds from connectToServer to connected(), -1 on failure. The program keeps one
-// Connection for all its connects, and so does the benchmark.
-double engineRun(Connection& connection, const ServerInfo& server, const QString& configPath)
+// Engine: milliseconds from connectToServer to connected(), -1 on failure (why goes to *failure:
+// the error or the silence, and OpenVPN's last lines). The program keeps one Connection for all its
+// connects, and so does the benchmark.
+double engineRun(Connection& connection, const ServerInfo& server, const QString& configPath,
+                 QString* failure)
 {
     QEventLoop loop;
     bool ok = false;
+    QStringList lines;
     QObject::connect(&connection, &Connection::connected, &loop, [&] {
         ok = true;
         loop.quit();
     });
-    QObject::connect(&connection, &Connection::error, &loop, [&] { loop.quit(); });
+    QObject::connect(&connection, &Connection::logUpdate, &loop, [&](const QString& line) { lines << line; });
+    *failure = QStringLiteral("no answer within 30 s");
+    QObject::connect(&connection, &Connection::error, &loop, [&](const QString& text) {
+        *failure = QStringLiteral("error \"%1\"").arg(text);
+        loop.quit();
+    });
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
@@ -70,7 +78,11 @@ double engineRun(Connection& connection, const ServerInfo& server, const QString
     QTimer::singleShot(15000, &end, &QEventLoop::quit);
     connection.disconnectFromServer(true);
     end.exec();
-    return ok ? elapsed : -1;
+    if (ok)
+        return elapsed;
+    *failure
+        += QStringLiteral("; OpenVPN's last lines:\n") + lines.mid(lines.size() - 15).join(QLatin1Char('\n'));
+    return -1;
 }
 
 // The floor's management client: plain blocking calls, every option that avoids a wait.
@@ -145,8 +157,8 @@ bool helperCommand(const QByteArray& request)
 
 // Floor: the same configuration through the same helper, driven by MinimalClient. The work that the
 // engine does too is timed as well: choosing the port, writing the management password file, the
-// launch request.
-double floorRun(const QString& configPath, const QString& folder)
+// launch request. -1 on failure, with the last lines that came in *failure.
+double floorRun(const QString& configPath, const QString& folder, QString* failure)
 {
     QElapsedTimer timer;
     timer.start();
@@ -164,8 +176,10 @@ double floorRun(const QString& configPath, const QString& folder)
                                     .arg(passwordPath);
     double elapsed = -1;
     MinimalClient client;
+    *failure = QStringLiteral("OpenVPN did not start or its management port did not open");
     if (helperCommand(HelperRequest::startProgram(commandLine, false)) && client.connectTo(port, timer)) {
         QByteArray pending;
+        QByteArray seen;
         bool done = false;
         bool greeted = false;
         while (!done && client.receive(&pending)) {
@@ -178,6 +192,7 @@ double floorRun(const QString& configPath, const QString& folder)
             while ((end = pending.indexOf('\n')) >= 0) {
                 const QByteArray line = pending.left(end);
                 pending.remove(0, end + 1);
+                seen += line + '\n';
                 if (line.startsWith(">PASSWORD:Need 'Auth'"))
                     client.send("username \"Auth\" " + kUser.toUtf8() + '\n');
                 else if (line.startsWith("SUCCESS: 'Auth' username entered"))
@@ -188,6 +203,9 @@ double floorRun(const QString& configPath, const QString& folder)
         }
         if (done)
             elapsed = timer.nsecsElapsed() / 1e6;
+        else
+            *failure
+                = QStringLiteral("no CONNECTED; the last lines:\n") + QString::fromUtf8(seen.right(3000));
         client.send("signal SIGTERM\n");
         client.waitForClose();
     }
@@ -233,6 +251,11 @@ struct Setup
             return false;
         }
         return true;
+    }
+
+    QString serverLog(const QString& proto) const
+    {
+        return (proto == QLatin1String("udp") ? udp : tcp).logText();
     }
 
     // A fresh configuration for one run: the engine removes its file once the helper has it.
@@ -284,14 +307,17 @@ int main(int argc, char** argv)
                 return 1;
             }
             const bool engineSide = (i % 2 == 0) == (i / 2 % 2 == 0); // e f, f e, e f, ...
-            if (engineSide)
-                engine << engineRun(connection, setup.server, writer.fileName);
-            else
-                floor << floorRun(writer.fileName, setup.dir.path());
-        }
-        if (engine.contains(-1) || floor.contains(-1)) {
-            std::fprintf(stderr, "%s: a run did not connect\n", qPrintable(proto));
-            return 1;
+            QString failure;
+            const double ms = engineSide ? engineRun(connection, setup.server, writer.fileName, &failure)
+                                         : floorRun(writer.fileName, setup.dir.path(), &failure);
+            if (ms < 0) {
+                std::fprintf(stderr,
+                             "%s: a run of the %s did not connect: %s\n\nThe server's last lines:\n%s\n",
+                             qPrintable(proto), engineSide ? "engine" : "floor", qPrintable(failure),
+                             qPrintable(setup.serverLog(proto).right(4000)));
+                return 1;
+            }
+            (engineSide ? engine : floor) << ms;
         }
         const double e = median(engine);
         const double f = median(floor);
