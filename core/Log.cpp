@@ -104,6 +104,21 @@ KeptLog& connectionLog()
     return log;
 }
 
+// The local time for a connection-log line, under connectionLogLock. QTime::currentTime() looks the
+// time zone up again on every call (a third of a line's cost); the lines of a burst share their
+// second, so the time is looked up once per second of the system clock.
+QTime connectionLogTime()
+{
+    static qint64 second = -1;
+    static QTime time;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (now != second) {
+        second = now;
+        time = QTime::currentTime();
+    }
+    return time;
+}
+
 } // namespace
 
 QString diagnosticLogPath()
@@ -139,5 +154,5 @@ void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& me
 void writeLog(const QString& text)
 {
     QMutexLocker locker(&connectionLogLock);
-    connectionLog().append(connectionLogPath(), connectionLogLine(text, QTime::currentTime()));
+    connectionLog().append(connectionLogPath(), connectionLogLine(text, connectionLogTime()));
 }

@@ -21,6 +21,7 @@ private slots:
     void handlerCreatesFolderAndAppends();
     void concurrentLinesStayWhole();
     void connectionLogAppends();
+    void connectionLogStampFollowsTheClock();
     void logsAreTheUsersAlone_data();
     void logsAreTheUsersAlone();
     void linkedLogIsNotFollowed();
@@ -146,6 +147,34 @@ void TestLog::connectionLogAppends()
                 .match(QString::fromUtf8(lines.at(0)))
                 .hasMatch());
     QVERIFY(lines.at(1).endsWith("] second"));
+    QFile::remove(connectionLogPath());
+}
+
+// Lines within a second share a looked-up time; a line in a later second gets that second.
+void TestLog::connectionLogStampFollowsTheClock()
+{
+    QFile::remove(connectionLogPath());
+    const auto stampOf = [](const QTime& time) { return time.toString(QStringLiteral("[hh:mm:ss]")); };
+    QStringList allowed;
+    for (int i = 0; i < 2; ++i) {
+        const QTime before = QTime::currentTime();
+        writeLog(QStringLiteral("line"));
+        const QTime after = QTime::currentTime();
+        allowed << stampOf(before) + QLatin1Char('|') + stampOf(after);
+        // Into the next second of the clock.
+        const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+        while (QDateTime::currentMSecsSinceEpoch() / 1000 == second)
+            QThread::msleep(5);
+    }
+    QFile file(connectionLogPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        const QString stamp = QString::fromUtf8(lines.at(i).left(10));
+        QVERIFY2(allowed.at(i).split(QLatin1Char('|')).contains(stamp),
+                 qPrintable(stamp + QLatin1Char(' ') + allowed.at(i)));
+    }
     QFile::remove(connectionLogPath());
 }
 
