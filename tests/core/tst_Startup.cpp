@@ -1,8 +1,12 @@
 // Start-up as a user lives it: real client processes sharing one user's folders.
 #include "support/MapWatcher.h"
 
+#include "platform/RuntimeFolder.h"
+
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -32,6 +36,7 @@ private:
                           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
     QStringList logLines() const;
     bool waitForLog(const QString& text, int count, int timeoutMs = 15000) const;
+    bool waitUntilAnswering() const;
 
     QString logPath_;
     QList<QProcess*> processes_;
@@ -89,6 +94,27 @@ bool TestStartup::waitForLog(const QString& text, int count, int timeoutMs) cons
     return false;
 }
 
+// The running instance takes a message on its channel once it has built its window and serves its
+// events. A later start that knocks before (a loaded machine, a sanitizer build) may give up and go
+// on as an instance of its own, as it is meant to; the tests of waking start the later one after
+// this. The message is answered like any other: the instance logs "Wake up!" for it.
+bool TestStartup::waitUntilAnswering() const
+{
+    const QDir folder(RuntimeFolder::privateFolder());
+    const QStringList sockets = folder.entryList({ QStringLiteral("single-*.sock") }, QDir::System);
+    if (sockets.size() != 1)
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(folder.filePath(sockets.first()));
+    if (!socket.waitForConnected(5000))
+        return false;
+    QByteArray frame;
+    QDataStream out(&frame, QIODevice::WriteOnly);
+    out << QStringLiteral("ready?");
+    socket.write(frame);
+    return socket.waitForBytesWritten(5000) && socket.waitForReadyRead(30000) && socket.read(1) == "\x06";
+}
+
 namespace {
 const QString kDashes = QStringLiteral("DBG ") + QString(64, QLatin1Char('-'));
 const QString kTry = QStringLiteral("DBG Try wake up!");
@@ -122,11 +148,13 @@ void TestStartup::secondStartWakesTheFirstAndEnds()
 {
     startClient();
     QVERIFY(waitForLog(kNotOne, 2));
+    QVERIFY(waitUntilAnswering());
+    QVERIFY(waitForLog(kWoken, 1));
     QProcess* second = startClient();
-    QVERIFY(second->waitForFinished(10000));
+    QVERIFY2(second->waitForFinished(10000), qPrintable(logLines().join(QLatin1Char('\n'))));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
-    QVERIFY(waitForLog(kWoken, 1));
+    QVERIFY(waitForLog(kWoken, 2));
     const QStringList lines = logLines();
     QCOMPARE(lines.count(kDashes), 2);
     const int secondBanner = lines.lastIndexOf(kDashes);
@@ -140,7 +168,8 @@ void TestStartup::secondStartWakesTheFirstAndEnds()
     // sanitizer build) makes the second try once more: never more, and the last try reaches it.
     QVERIFY2(secondLog.count(kTry) - secondLog.count(kNotOne) == 1 && secondLog.count(kTry) <= 2,
              qPrintable(secondLog.join(QLatin1Char('\n'))));
-    QVERIFY(lines.count(kWoken) <= secondLog.count(kTry));
+    QCOMPARE(firstLog.count(kWoken), 1);
+    QVERIFY(secondLog.count(kWoken) <= secondLog.count(kTry));
 }
 
 void TestStartup::everyLaterStartWakesTheFirst()
@@ -148,12 +177,13 @@ void TestStartup::everyLaterStartWakesTheFirst()
     // A second and a third start each wake the first one; every message is logged once.
     startClient();
     QVERIFY(waitForLog(kNotOne, 2));
+    QVERIFY(waitUntilAnswering());
     for (int i = 0; i < 2; ++i) {
         QProcess* next = startClient();
-        QVERIFY(next->waitForFinished(10000));
+        QVERIFY2(next->waitForFinished(10000), qPrintable(logLines().join(QLatin1Char('\n'))));
         QCOMPARE(next->exitCode(), 0);
     }
-    QVERIFY(waitForLog(kWoken, 2));
+    QVERIFY(waitForLog(kWoken, 3));
 }
 
 void TestStartup::unknownOptionEndsWithCodeOne()
@@ -236,10 +266,11 @@ void TestStartup::damagedSettingsDoNotStopTheClient()
 
     // The client runs on: a second start wakes it.
     QVERIFY(waitForLog(kNotOne, 2));
+    QVERIFY(waitUntilAnswering());
     QProcess* second = startClient();
-    QVERIFY(second->waitForFinished(10000));
+    QVERIFY2(second->waitForFinished(10000), qPrintable(logLines().join(QLatin1Char('\n'))));
     QCOMPARE(second->exitCode(), 0);
-    QVERIFY(waitForLog(kWoken, 1));
+    QVERIFY(waitForLog(kWoken, 2));
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(logLines().filter(QStringLiteral("kept as ")).size(), 1);
 
