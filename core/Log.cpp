@@ -104,19 +104,37 @@ KeptLog& connectionLog()
     return log;
 }
 
-// The local time for a connection-log line, under connectionLogLock. QTime::currentTime() looks the
-// time zone up again on every call (a third of a line's cost); the lines of a burst share their
-// second, so the time is looked up once per second of the system clock.
-QTime connectionLogTime()
+// The local date and time for a log line. QDateTime::currentDateTime() looks the time zone up again
+// on every call (a third of a connection-log line's cost); lines come in bursts within a second, so
+// the zone is looked up once per second of the system clock. Each log has its own, used under its
+// lock.
+class LocalClock
 {
-    static qint64 second = -1;
-    static QTime time;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
-    if (now != second) {
-        second = now;
-        time = QTime::currentTime();
+public:
+    void now(QDate* date, QTime* time)
+    {
+        const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+        const qint64 second = msecs / 1000;
+        if (second != second_) {
+            second_ = second;
+            const QDateTime local = QDateTime::fromMSecsSinceEpoch(second * 1000);
+            date_ = local.date();
+            time_ = local.time();
+        }
+        *date = date_;
+        *time = time_.addMSecs(int(msecs % 1000)); // zones differ from UTC by whole seconds
     }
-    return time;
+
+private:
+    qint64 second_ = -1;
+    QDate date_;
+    QTime time_;
+};
+
+QString diagnosticLine(QtMsgType type, const QString& message, const QDate& date, const QTime& time)
+{
+    return date.toString(QStringLiteral("[dd.MM.yyyy ")) + time.toString(QStringLiteral("hh:mm:ss.zzz] "))
+        + levelText(type) + QLatin1Char(' ') + message + QLatin1Char('\n');
 }
 
 } // namespace
@@ -133,8 +151,7 @@ QString connectionLogPath()
 
 QString diagnosticLogLine(QtMsgType type, const QString& message, const QDateTime& when)
 {
-    return when.toString(QStringLiteral("[dd.MM.yyyy hh:mm:ss.zzz] ")) + levelText(type) + QLatin1Char(' ')
-        + message + QLatin1Char('\n');
+    return diagnosticLine(type, message, when.date(), when.time());
 }
 
 QString connectionLogLine(const QString& text, const QTime& when)
@@ -144,15 +161,22 @@ QString connectionLogLine(const QString& text, const QTime& when)
 
 void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    const QString line = diagnosticLogLine(type, message, QDateTime::currentDateTime());
+    static LocalClock clock;
     QMutexLocker locker(&diagnosticLogLock);
+    QDate date;
+    QTime time;
+    clock.now(&date, &time);
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
     QDir().mkpath(folder);
-    appendLine(folder + QStringLiteral("/log.txt"), line);
+    appendLine(folder + QStringLiteral("/log.txt"), diagnosticLine(type, message, date, time));
 }
 
 void writeLog(const QString& text)
 {
+    static LocalClock clock;
     QMutexLocker locker(&connectionLogLock);
-    connectionLog().append(connectionLogPath(), connectionLogLine(text, connectionLogTime()));
+    QDate date;
+    QTime time;
+    clock.now(&date, &time);
+    connectionLog().append(connectionLogPath(), connectionLogLine(text, time));
 }

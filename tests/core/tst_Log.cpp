@@ -21,7 +21,8 @@ private slots:
     void handlerCreatesFolderAndAppends();
     void concurrentLinesStayWhole();
     void connectionLogAppends();
-    void connectionLogStampFollowsTheClock();
+    void stampsFollowTheClock_data();
+    void stampsFollowTheClock();
     void logsAreTheUsersAlone_data();
     void logsAreTheUsersAlone();
     void linkedLogIsNotFollowed();
@@ -150,32 +151,55 @@ void TestLog::connectionLogAppends()
     QFile::remove(connectionLogPath());
 }
 
-// Lines within a second share a looked-up time; a line in a later second gets that second.
-void TestLog::connectionLogStampFollowsTheClock()
+// Lines within a second share a looked-up local time; a line in a later second gets that second's.
+void TestLog::stampsFollowTheClock_data()
 {
-    QFile::remove(connectionLogPath());
-    const auto stampOf = [](const QTime& time) { return time.toString(QStringLiteral("[hh:mm:ss]")); };
-    QStringList allowed;
-    for (int i = 0; i < 2; ++i) {
-        const QTime before = QTime::currentTime();
-        writeLog(QStringLiteral("line"));
-        const QTime after = QTime::currentTime();
-        allowed << stampOf(before) + QLatin1Char('|') + stampOf(after);
-        // Into the next second of the clock.
-        const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
-        while (QDateTime::currentMSecsSinceEpoch() / 1000 == second)
-            QThread::msleep(5);
+    QTest::addColumn<bool>("diagnostic");
+    QTest::newRow("diagnostic log") << true;
+    QTest::newRow("connection log") << false;
+}
+
+void TestLog::stampsFollowTheClock()
+{
+    QFETCH(bool, diagnostic);
+    const QString path = diagnostic ? diagnosticLogPath() : connectionLogPath();
+    QFile::remove(path);
+    QList<QPair<QDateTime, QDateTime>> written; // the clock just before and just after each line
+    for (int i = 0; i < 3; ++i) {
+        const QDateTime before = QDateTime::currentDateTime();
+        if (diagnostic)
+            writeDiagnosticLine(QStringLiteral("line"));
+        else
+            writeLog(QStringLiteral("line"));
+        written << qMakePair(before, QDateTime::currentDateTime());
+        // The second line in the same second as the first, the third in the next one.
+        if (i == 1) {
+            const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+            while (QDateTime::currentMSecsSinceEpoch() / 1000 == second)
+                QThread::msleep(5);
+        }
     }
-    QFile file(connectionLogPath());
+    QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
-    QCOMPARE(lines.size(), 3);
-    for (int i = 0; i < 2; ++i) {
-        const QString stamp = QString::fromUtf8(lines.at(i).left(10));
-        QVERIFY2(allowed.at(i).split(QLatin1Char('|')).contains(stamp),
-                 qPrintable(stamp + QLatin1Char(' ') + allowed.at(i)));
+    QCOMPARE(lines.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        const QString line = QString::fromUtf8(lines.at(i));
+        const QDateTime before = written.at(i).first;
+        const QDateTime after = written.at(i).second;
+        if (diagnostic) {
+            const QDateTime stamp
+                = QDateTime::fromString(line.mid(1, 23), QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
+            QVERIFY2(before <= stamp && stamp <= after, qPrintable(line));
+        } else {
+            // Seconds only: the stamp is that of the moment before or after.
+            const QString stamp = line.left(10);
+            const auto stampOf
+                = [](const QDateTime& when) { return when.toString(QStringLiteral("[hh:mm:ss]")); };
+            QVERIFY2(stamp == stampOf(before) || stamp == stampOf(after), qPrintable(line));
+        }
     }
-    QFile::remove(connectionLogPath());
+    QFile::remove(path);
 }
 
 void TestLog::logsAreTheUsersAlone_data()
