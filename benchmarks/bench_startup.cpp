@@ -13,6 +13,7 @@
 #include "support/MapWatcher.h"
 #include "support/ServiceReply.h"
 #include "support/TestHttpsServer.h"
+#include "support/XServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -170,27 +171,6 @@ public:
 
 private:
     QProcess process_;
-};
-
-// A private X server for the runs, started with -displayfd so that it picks a free display.
-class XServer
-{
-public:
-    bool start()
-    {
-        const QString number
-            = program_.start(QStringLiteral("Xvfb"),
-                             { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                               QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                               QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-        display_ = QLatin1Char(':') + number;
-        return !number.isEmpty();
-    }
-    QString display() const { return display_; }
-
-private:
-    ServiceProgram program_;
-    QString display_;
 };
 
 // A private session bus, as every desktop session has one. Without it, the first item view asks

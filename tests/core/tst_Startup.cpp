@@ -1,5 +1,6 @@
 // Start-up as a user lives it: real client processes sharing one user's folders.
 #include "support/MapWatcher.h"
+#include "support/XServer.h"
 
 #include "platform/RuntimeFolder.h"
 
@@ -303,15 +304,11 @@ void TestStartup::firstWindowOnX11()
 {
     QFETCH(QString, integration);
     QFETCH(bool, driverLoaded);
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                 QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                 QStringLiteral("tcp") });
-    if (!xvfb.waitForStarted(5000))
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         QSKIP("Xvfb is not installed");
-    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 10000);
-    const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine().trimmed());
+    XServer x;
+    QVERIFY(x.start());
+    const QString display = x.display();
     MapWatcher watcher;
     QVERIFY(watcher.open(display));
 
@@ -343,8 +340,6 @@ void TestStartup::firstWindowOnX11()
         client->terminate();
     }
     QVERIFY(client->waitForFinished(15000));
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
