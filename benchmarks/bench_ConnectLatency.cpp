@@ -48,6 +48,16 @@ const double kGoal = 1.05;
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) { }
 
+// Lets what the previous run left for the event loop be handled before the next run is timed: the
+// local stunnel's lines about a floor's connection (read only once the loop runs again) would
+// otherwise be handled by the GUI thread in the engine's time, beside its worker.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // Engine: milliseconds from connectToServer to connected(), -1 on failure (why goes to *failure:
 // the error or the silence, and OpenVPN's last lines). The program keeps one Connection for all its
 // connects, and so does the benchmark.
@@ -307,6 +317,7 @@ int main(int argc, char** argv)
                 return 1;
             }
             const bool engineSide = (i % 2 == 0) == (i / 2 % 2 == 0); // e f, f e, e f, ...
+            settle();
             QString failure;
             const double ms = engineSide ? engineRun(connection, setup.server, writer.fileName, &failure)
                                          : floorRun(writer.fileName, setup.dir.path(), &failure);
