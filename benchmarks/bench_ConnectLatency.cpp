@@ -1,8 +1,8 @@
 // Connect latency of the engine (Connection::connectToServer to connected(), through the helper
 // stand-in) for UDP, TCP and "Imitation HTTPS", next to the floor: the same configuration started
 // through the same helper and driven to CONNECTED by a minimal management client that never waits
-// for an acknowledgement (no Nagle, quick ACK) and retries the port without a pause. Runs alternate
-// in pairs so that load on the machine hits both sides alike. Needs root and /dev/net/tun.
+// for an acknowledgement (no Nagle, quick ACK) and retries the port every 0.1 ms. Runs alternate so
+// that load on the machine hits both sides alike. Needs root and /dev/net/tun.
 
 #include "BenchmarkSupport.h"
 #include "support/HelperStandIn.h"
@@ -41,7 +41,7 @@ using benchmark::median;
 
 namespace {
 
-const int kPairs = 101;
+const int kRounds = 101;
 const QString kUser = QStringLiteral("bench");
 const QString kPassword = QStringLiteral("bench-password");
 const double kGoal = 1.05;
@@ -303,38 +303,41 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "setup failed: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("%-8s %12s %12s %8s   (medians of %d alternating pairs)\n", "proto", "engine ms", "floor ms",
-                "ratio", kPairs);
+    std::printf("%-8s %10s %10s %8s %10s\n", "proto", "engine ms", "floor ms", "ratio", "control");
     QList<QPair<QString, double>> ratios;
     Connection connection;
     for (const QString& proto : { QStringLiteral("udp"), QStringLiteral("tcp"), QStringLiteral("stealth") }) {
-        QList<double> engine;
-        QList<double> floor;
-        for (int i = 0; i < 2 * kPairs; ++i) {
+        // Each round runs the engine, the floor and the floor once more (the control), in an order
+        // that turns with every round so that each side takes each place alike. The control against
+        // the floor shows how far this run's noise alone moves a ratio.
+        QList<double> times[3];
+        for (int i = 0; i < 3 * kRounds; ++i) {
             MakeOVPNFile writer;
             if (!setup.write(proto, &writer)) {
                 std::fprintf(stderr, "%s: cannot write the configuration\n", qPrintable(proto));
                 return 1;
             }
-            const bool engineSide = (i % 2 == 0) == (i / 2 % 2 == 0); // e f, f e, e f, ...
+            const int side = (i + i / 3) % 3; // 0 engine, 1 floor, 2 control
             settle();
             QString failure;
-            const double ms = engineSide ? engineRun(connection, setup.server, writer.fileName, &failure)
-                                         : floorRun(writer.fileName, setup.dir.path(), &failure);
+            const double ms = side == 0 ? engineRun(connection, setup.server, writer.fileName, &failure)
+                                        : floorRun(writer.fileName, setup.dir.path(), &failure);
             if (ms < 0) {
                 std::fprintf(stderr,
                              "%s: a run of the %s did not connect: %s\n\nThe server's last lines:\n%s\n",
-                             qPrintable(proto), engineSide ? "engine" : "floor", qPrintable(failure),
+                             qPrintable(proto), side == 0 ? "engine" : "floor", qPrintable(failure),
                              qPrintable(setup.serverLog(proto).right(4000)));
                 return 1;
             }
-            (engineSide ? engine : floor) << ms;
+            times[side] << ms;
         }
-        const double e = median(engine);
-        const double f = median(floor);
-        std::printf("%-8s %12.1f %12.1f %8.3f\n", qPrintable(proto), e, f, e / f);
+        const double e = median(times[0]);
+        const double f = median(times[1]);
+        std::printf("%-8s %10.1f %10.1f %8.3f %10.3f\n", qPrintable(proto), e, f, e / f,
+                    median(times[2]) / f);
         ratios << qMakePair(proto, e / f);
     }
+    std::printf("(medians of %d rounds; control: the floor run again, against the floor)\n", kRounds);
     double worst = 0;
     for (const auto& ratio : qAsConst(ratios)) {
         std::printf("ratio connect_%s = %.3f (goal <= %.2f)\n", qPrintable(ratio.first), ratio.second, kGoal);
