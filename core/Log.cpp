@@ -67,10 +67,10 @@ public:
 private:
     bool stillOpen(const QString& path) const
     {
-        if (!file_.isOpen() || file_.fileName() != path)
+        if (!file_.isOpen() || path_ != path)
             return false;
         struct stat named;
-        return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && S_ISREG(named.st_mode)
+        return ::lstat(nativePath_.constData(), &named) == 0 && S_ISREG(named.st_mode)
             && named.st_dev == device_ && named.st_ino == inode_ && (named.st_mode & 077) == 0;
     }
 
@@ -86,6 +86,9 @@ private:
             file_.close();
             return false;
         }
+        // A QFile opened on a descriptor forgets its name: the name is kept here.
+        path_ = path;
+        nativePath_ = QFile::encodeName(path);
         device_ = opened.st_dev;
         inode_ = opened.st_ino;
         stream_ = std::make_unique<QTextStream>(&file_);
@@ -93,6 +96,8 @@ private:
     }
 
     QFile file_;
+    QString path_;
+    QByteArray nativePath_;
     std::unique_ptr<QTextStream> stream_;
     dev_t device_ = 0;
     ino_t inode_ = 0;

@@ -8,7 +8,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestLog : public QObject
 {
@@ -21,6 +23,7 @@ private slots:
     void handlerCreatesFolderAndAppends();
     void concurrentLinesStayWhole();
     void connectionLogAppends();
+    void connectionLogStaysOpenBetweenLines();
     void stampsFollowTheClock_data();
     void stampsFollowTheClock();
     void logsAreTheUsersAlone_data();
@@ -29,6 +32,20 @@ private slots:
 };
 
 namespace {
+
+// What this process's open descriptors lead to that is the file at path, or was until it was
+// deleted.
+QStringList openedAs(const QString& path)
+{
+    QStringList found;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : descriptors.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(descriptors.filePath(fd));
+        if (target == path || target == path + QStringLiteral(" (deleted)"))
+            found << target;
+    }
+    return found;
+}
 
 int fileMode(const QString& path)
 {
@@ -149,6 +166,35 @@ void TestLog::connectionLogAppends()
                 .hasMatch());
     QVERIFY(lines.at(1).endsWith("] second"));
     QFile::remove(connectionLogPath());
+}
+
+// OpenVPN's lines come by the hundred: the log is opened once, not for each line, and opened
+// afresh once the connect screen has deleted it. The kernel reports every open of the file.
+void TestLog::connectionLogStaysOpenBetweenLines()
+{
+    const QString path = connectionLogPath();
+    QFile::remove(path);
+    writeLog(QStringLiteral("first"));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE) >= 0);
+    for (int i = 0; i < 5; ++i)
+        writeLog(QStringLiteral("more"));
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = ::read(watch, events, sizeof(events));
+    ::close(watch);
+    QCOMPARE(got, ssize_t(-1)); // nothing opened or closed it
+    QCOMPARE(openedAs(path), QStringList { path });
+
+    QVERIFY(QFile::remove(path));
+    writeLog(QStringLiteral("after"));
+    QCOMPARE(openedAs(path), QStringList { path }); // the deleted file is let go
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QCOMPARE(content.count('\n'), 1);
+    QVERIFY(content.endsWith("] after\n"));
+    QFile::remove(path);
 }
 
 // Lines within a second share a looked-up local time; a line in a later second gets that second's.
