@@ -135,12 +135,15 @@ public:
     // Appends what arrives to pending; false when the connection ends or nothing comes in time.
     bool receive(QByteArray* pending)
     {
+        // Quick acknowledgement does not stick in Linux: asked for before the wait as well, so
+        // that OpenVPN's next small write is never held for an acknowledgement.
+        const int on = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof(on));
         pollfd p { fd_, POLLIN, 0 };
         if (::poll(&p, 1, 30000) <= 0)
             return false;
         char chunk[4096];
         const ssize_t n = ::recv(fd_, chunk, sizeof(chunk), 0);
-        const int on = 1;
         ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof(on));
         if (n <= 0)
             return false;
